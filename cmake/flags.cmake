@@ -1,0 +1,13 @@
+# Compile flags shared by every target of the project.
+add_library(norvix_flags INTERFACE)
+target_compile_options(norvix_flags INTERFACE -Wall -Wextra -Werror)
+target_compile_definitions(norvix_flags INTERFACE
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_NO_CAST_FROM_BYTEARRAY
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+if(NORVIX_SANITIZE)
+    target_compile_options(norvix_flags INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(norvix_flags INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The standard dialogs. Windows reach message boxes and the open-file dialog only
+// through this interface, so tests can script the answers.
+class Dialogs
+{
+public:
+    enum class Icon { Information, StopSign, Question };
+    enum class Buttons { Ok, YesNo };
+
+    // Result of the open-file dialog: 1 chosen, 0 cancelled, -1 error.
+    struct FileChoice
+    {
+        int result = 0;
+        QString path; // full path
+        QString fileName; // name without folder
+    };
+
+    virtual ~Dialogs() = default;
+
+    // Returns 1 for OK or Yes, 2 for No. Yes/No boxes have No preselected.
+    virtual int messageBox(const QString &title, const QString &text, Icon icon = Icon::Information,
+                           Buttons buttons = Buttons::Ok) = 0;
+
+    // filter is "label,patterns", for example "SQL 文件 (*.sql),*.sql".
+    virtual FileChoice openFile(const QString &title, const QString &defaultExtension,
+                                const QString &filter, const QString &initialFolder = QString()) = 0;
+};
+
+} // namespace platform

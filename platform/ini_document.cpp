@@ -1,0 +1,301 @@
+#include "platform/ini_document.h"
+
+#include <QStringDecoder>
+
+namespace platform {
+namespace {
+
+// The driver manager reads lines in 1000-byte pieces; keep well inside that.
+constexpr int maxLineBytes = 990;
+constexpr int maxDsnBytes = 32;
+constexpr char forbiddenDsnCharacters[] = "[]{}(),;?*=!@\\";
+
+QByteArray fold(const QByteArray &name)
+{
+    return name.toLower(); // ASCII only, as the driver manager compares
+}
+
+QByteArray fold(const QString &name)
+{
+    return fold(name.toUtf8());
+}
+
+QByteArray contentOf(const QByteArray &line)
+{
+    qsizetype n = line.size();
+    while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r'))
+        --n;
+    return line.left(n);
+}
+
+bool endsLine(const QByteArray &line)
+{
+    return line.endsWith('\n');
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+enum class LineKind { Blank, Comment, Header, Entry };
+
+LineKind kindOf(const QByteArray &trimmed)
+{
+    if (trimmed.isEmpty())
+        return LineKind::Blank;
+    if (trimmed[0] == '#' || trimmed[0] == ';')
+        return LineKind::Comment;
+    return trimmed[0] == '[' ? LineKind::Header : LineKind::Entry;
+}
+
+QByteArray entryKey(const QByteArray &trimmed)
+{
+    const qsizetype eq = trimmed.indexOf('=');
+    return (eq < 0 ? trimmed : trimmed.left(eq)).trimmed();
+}
+
+Status checkText(const QString &what, const QString &text)
+{
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0)))
+        return Status::failure(
+            QStringLiteral("%1 holds a line break or NUL character, which an ODBC INI file cannot store").arg(what));
+    const QByteArray bytes = text.toUtf8();
+    if (!bytes.isEmpty() && (isBlank(bytes.front()) || isBlank(bytes.back())))
+        return Status::failure(
+            QStringLiteral("%1 begins or ends with a blank, which ODBC would drop when reading it").arg(what));
+    return {};
+}
+
+Status checkKey(const QString &name)
+{
+    const QString what = QStringLiteral("The value name \"%1\"").arg(name);
+    if (name.isEmpty())
+        return Status::failure(QStringLiteral("An ODBC INI file cannot store a value without a name"));
+    if (name.contains(QLatin1Char('=')))
+        return Status::failure(QStringLiteral("%1 holds \"=\", which ends a name in an ODBC INI file").arg(what));
+    if (name.startsWith(QLatin1Char('#')) || name.startsWith(QLatin1Char(';')) || name.startsWith(QLatin1Char('[')))
+        return Status::failure(
+            QStringLiteral("%1 begins with \"%2\", which ODBC would not read as a value").arg(what, name.left(1)));
+    return checkText(what, name);
+}
+
+} // namespace
+
+std::unique_ptr<IniDocument> IniDocument::parse(const QByteArray &bytes, Names names, QString *reason)
+{
+    if (bytes.contains('\0')) {
+        *reason = QStringLiteral("the file holds NUL bytes and is not an ODBC INI file");
+        return nullptr;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes); // decoding is lazy: it runs on conversion
+    if (utf8.hasError()) {
+        *reason = QStringLiteral("the file is not valid UTF-8 text");
+        return nullptr;
+    }
+    std::unique_ptr<IniDocument> doc(new IniDocument(names));
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype nl = bytes.indexOf('\n', start);
+        const qsizetype end = nl < 0 ? bytes.size() : nl + 1;
+        doc->m_lines.append(bytes.mid(start, end - start));
+        start = end;
+    }
+    if (!doc->m_lines.isEmpty() && doc->m_lines.front().endsWith("\r\n"))
+        doc->m_eol = "\r\n";
+    if (!doc->index(reason))
+        return nullptr;
+    return doc;
+}
+
+bool IniDocument::index(QString *reason)
+{
+    m_sections.clear();
+    m_sectionIndex.clear();
+    m_entryIndex.clear();
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const QByteArray trimmed = contentOf(m_lines[i]).trimmed();
+        const LineKind kind = kindOf(trimmed);
+        if (kind == LineKind::Header) {
+            const qsizetype close = trimmed.indexOf(']');
+            if (close < 0) {
+                if (reason)
+                    *reason = QStringLiteral("line %1 opens a section without closing it").arg(i + 1);
+                return false;
+            }
+            if (!m_sections.isEmpty())
+                m_sections.back().end = i;
+            m_sections.append({trimmed.mid(1, close - 1).trimmed(), i, int(m_lines.size()), -1});
+            // The first of several same-named sections or keys is the one that is read.
+            const QByteArray folded = fold(m_sections.back().name);
+            if (!m_sectionIndex.contains(folded))
+                m_sectionIndex.insert(folded, int(m_sections.size() - 1));
+        } else if (kind == LineKind::Entry && !m_sections.isEmpty()) {
+            // Lines before the first section are ignored by the driver manager, and by us.
+            m_sections.back().lastEntry = i;
+            const QPair<int, QByteArray> entry(int(m_sections.size() - 1), fold(entryKey(trimmed)));
+            if (!m_entryIndex.contains(entry))
+                m_entryIndex.insert(entry, i);
+        }
+    }
+    return true;
+}
+
+const IniDocument::Section *IniDocument::section(const QByteArray &folded) const
+{
+    const auto it = m_sectionIndex.constFind(folded);
+    return it == m_sectionIndex.cend() ? nullptr : &m_sections[*it];
+}
+
+int IniDocument::entryLine(const Section &s, const QByteArray &foldedKey) const
+{
+    const int sectionNo = int(&s - m_sections.constData());
+    return m_entryIndex.value({sectionNo, foldedKey}, -1);
+}
+
+std::unique_ptr<RegistryDocument> IniDocument::clone() const
+{
+    return std::unique_ptr<RegistryDocument>(new IniDocument(*this));
+}
+
+QByteArray IniDocument::serialize() const
+{
+    qsizetype total = 0;
+    for (const QByteArray &line : m_lines)
+        total += line.size();
+    QByteArray out;
+    out.reserve(total);
+    for (const QByteArray &line : m_lines)
+        out += line;
+    return out;
+}
+
+std::optional<QString> IniDocument::stringValue(const QStringList &key, const QString &name) const
+{
+    if (key.size() != 1)
+        return std::nullopt;
+    const Section *s = section(fold(key.front()));
+    const int line = s ? entryLine(*s, fold(name)) : -1;
+    if (line < 0)
+        return std::nullopt;
+    const QByteArray trimmed = contentOf(m_lines[line]).trimmed();
+    const qsizetype eq = trimmed.indexOf('=');
+    return eq < 0 ? QStringLiteral("") : QString::fromUtf8(trimmed.mid(eq + 1).trimmed());
+}
+
+std::optional<QStringList> IniDocument::subkeys(const QStringList &key) const
+{
+    if (key.size() == 1)
+        return section(fold(key.front())) ? std::optional<QStringList>(QStringList()) : std::nullopt;
+    if (!key.isEmpty())
+        return std::nullopt;
+    QStringList names;
+    for (int s = 0; s < m_sections.size(); ++s)
+        if (m_sectionIndex.value(fold(m_sections[s].name)) == s)
+            names.append(QString::fromUtf8(m_sections[s].name));
+    return names;
+}
+
+Status IniDocument::checkSectionName(const QString &name) const
+{
+    const QString what = QStringLiteral("The name \"%1\"").arg(name);
+    if (name.isEmpty())
+        return Status::failure(QStringLiteral("A section of an ODBC INI file needs a name"));
+    if (m_names == Names::DataSources) {
+        if (name.toUtf8().size() > maxDsnBytes)
+            return Status::failure(
+                QStringLiteral("%1 is longer than the %2 characters a data-source name may have").arg(what).arg(maxDsnBytes));
+        for (const char *c = forbiddenDsnCharacters; *c; ++c)
+            if (name.contains(QLatin1Char(*c)))
+                return Status::failure(
+                    QStringLiteral("%1 holds \"%2\", which a data-source name may not contain").arg(what, QChar::fromLatin1(*c)));
+    }
+    if (name.contains(QLatin1Char(']')))
+        return Status::failure(QStringLiteral("%1 holds \"]\", which ends a section name in an ODBC INI file").arg(what));
+    if (QByteArray("[" + name.toUtf8() + "]").size() > maxLineBytes)
+        return Status::failure(QStringLiteral("%1 is too long for a line of an ODBC INI file").arg(what));
+    return checkText(what, name);
+}
+
+void IniDocument::insertLine(int at, const QByteArray &content)
+{
+    if (at > 0 && !endsLine(m_lines[at - 1]))
+        m_lines[at - 1] += m_eol;
+    m_lines.insert(at, content + m_eol);
+}
+
+Status IniDocument::setValue(const QStringList &key, const QString &name, const RegistryValue &value)
+{
+    if (key.isEmpty())
+        return Status::failure(QStringLiteral("A value of an ODBC INI file belongs in a section"));
+    if (key.size() > 1)
+        return Status::failure(QStringLiteral("\"%1\" is a section of an ODBC INI file, which cannot hold the subkey \"%2\"")
+                                   .arg(key.front(), key.mid(1).join(QLatin1Char('\\'))));
+    const QString text = value.type == RegistryValue::Type::Number ? QString::number(value.number) : value.text;
+    for (const Status &check : {checkSectionName(key.front()), checkKey(name),
+                                checkText(QStringLiteral("The value of \"%1\"").arg(name), text)}) {
+        if (!check)
+            return check;
+    }
+    const QByteArray keyBytes = name.toUtf8();
+    const QByteArray valueBytes = text.toUtf8();
+    const Section *s = section(fold(key.front()));
+    const int line = s ? entryLine(*s, fold(keyBytes)) : -1;
+    QByteArray newContent = keyBytes + '=' + valueBytes;
+    if (line >= 0) {
+        // Keep the line's own spacing around "=".
+        const QByteArray old = contentOf(m_lines[line]);
+        qsizetype eq = old.indexOf('=');
+        QByteArray prefix;
+        if (eq < 0) {
+            prefix = old;
+            while (!prefix.isEmpty() && isBlank(prefix.back()))
+                prefix.chop(1);
+            prefix += '=';
+        } else {
+            while (eq + 1 < old.size() && isBlank(old[eq + 1]))
+                ++eq;
+            prefix = old.left(eq + 1);
+        }
+        newContent = prefix + valueBytes;
+    }
+    if (newContent.size() > maxLineBytes)
+        return Status::failure(QStringLiteral("The value of \"%1\" is too long for a line of an ODBC INI file").arg(name));
+
+    if (line >= 0) {
+        m_lines[line] = newContent + m_lines[line].mid(contentOf(m_lines[line]).size());
+        return {};
+    }
+    if (s) {
+        insertLine((s->lastEntry >= 0 ? s->lastEntry : s->header) + 1, newContent);
+    } else {
+        if (!m_lines.isEmpty() && !contentOf(m_lines.back()).trimmed().isEmpty())
+            insertLine(int(m_lines.size()), QByteArray());
+        insertLine(int(m_lines.size()), '[' + key.front().toUtf8() + ']');
+        insertLine(int(m_lines.size()), newContent);
+    }
+    index(nullptr);
+    return {};
+}
+
+Status IniDocument::removeKey(const QStringList &key)
+{
+    if (key.isEmpty())
+        return Status::failure(QStringLiteral("The whole ODBC INI file cannot be removed as a key"));
+    if (key.size() > 1)
+        return {}; // sections hold no subkeys, so there is nothing to remove
+    const QByteArray folded = fold(key.front());
+    for (int s = int(m_sections.size()) - 1; s >= 0; --s) {
+        if (fold(m_sections[s].name) != folded)
+            continue;
+        // Comments stay: they may describe what follows.
+        for (int i = m_sections[s].end - 1; i >= m_sections[s].header; --i)
+            if (kindOf(contentOf(m_lines[i]).trimmed()) != LineKind::Comment)
+                m_lines.removeAt(i);
+    }
+    index(nullptr);
+    return {};
+}
+
+} // namespace platform

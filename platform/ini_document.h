@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/registry_document.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+
+namespace platform {
+
+// An ODBC INI file (odbc.ini, odbcinst.ini) as a registry key: sections are its
+// subkeys, "key=value" lines its values. Edits touch only the lines they change,
+// so comments, unknown sections, spacing and CRLF line ends survive. Every name
+// and value is refused unless the driver manager would read it back exactly.
+class IniDocument : public RegistryDocument
+{
+public:
+    enum class Names { Plain, DataSources }; // DataSources: section names are DSN names
+
+    // Parses the bytes of a file; nothing (and a reason) when they cannot be
+    // parsed faithfully.
+    static std::unique_ptr<IniDocument> parse(const QByteArray &bytes, Names names, QString *reason);
+
+    std::unique_ptr<RegistryDocument> clone() const override;
+    QByteArray serialize() const override;
+    std::optional<QString> stringValue(const QStringList &key, const QString &name) const override;
+    std::optional<QStringList> subkeys(const QStringList &key) const override;
+    Status setValue(const QStringList &key, const QString &name, const RegistryValue &value) override;
+    Status removeKey(const QStringList &key) override;
+
+private:
+    struct Section
+    {
+        QByteArray name; // as written, trimmed
+        int header = 0; // line index of "[name]"
+        int end = 0; // one past the last line of the section
+        int lastEntry = -1; // line index of the section's last "key=value" line
+    };
+
+    explicit IniDocument(Names names) : m_names(names) { }
+    bool index(QString *reason);
+    const Section *section(const QByteArray &folded) const;
+    int entryLine(const Section &s, const QByteArray &foldedKey) const;
+    Status checkSectionName(const QString &name) const;
+    void insertLine(int at, const QByteArray &content);
+
+    Names m_names;
+    QList<QByteArray> m_lines; // each with its own line end, as read
+    QByteArray m_eol = "\n"; // line end used for new lines
+    QList<Section> m_sections; // file order
+    QHash<QByteArray, int> m_sectionIndex; // folded name -> first section of that name
+    QHash<QPair<int, QByteArray>, int> m_entryIndex; // (section, folded key) -> first line
+};
+
+} // namespace platform

@@ -1,0 +1,126 @@
+#include "platform/locked_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace platform {
+namespace {
+
+FileStamp stampFrom(const struct stat &st)
+{
+    FileStamp s;
+    s.exists = true;
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    s.size = st.st_size;
+    s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return s;
+}
+
+QString systemError(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+QFileDevice::Permissions toQtPermissions(int mode)
+{
+    QFileDevice::Permissions p;
+    const std::pair<int, QFileDevice::Permission> bits[] = {
+        {0400, QFileDevice::ReadOwner}, {0200, QFileDevice::WriteOwner}, {0100, QFileDevice::ExeOwner},
+        {0040, QFileDevice::ReadGroup}, {0020, QFileDevice::WriteGroup}, {0010, QFileDevice::ExeGroup},
+        {0004, QFileDevice::ReadOther}, {0002, QFileDevice::WriteOther}, {0001, QFileDevice::ExeOther},
+    };
+    for (const auto &[bit, flag] : bits)
+        if (mode & bit)
+            p |= flag;
+    if (p & QFileDevice::ReadOwner)
+        p |= QFileDevice::ReadUser;
+    if (p & QFileDevice::WriteOwner)
+        p |= QFileDevice::WriteUser;
+    return p;
+}
+
+} // namespace
+
+FileStamp fileStamp(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return stampFrom(st);
+}
+
+FileContent readWholeFile(const QString &path)
+{
+    FileContent c;
+    QFile file(path);
+    if (!file.exists())
+        return c;
+    if (QFileInfo(path).isDir()) {
+        c.state = FileContent::State::Unreadable;
+        c.reason = QStringLiteral("%1 is a folder, not a file").arg(path);
+        return c;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        c.state = FileContent::State::Unreadable;
+        c.reason = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return c;
+    }
+    struct stat st;
+    if (::fstat(file.handle(), &st) != 0) {
+        c.state = FileContent::State::Unreadable;
+        c.reason = QStringLiteral("cannot read %1: %2").arg(path, systemError(errno));
+        return c;
+    }
+    c.stamp = stampFrom(st);
+    c.bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || c.bytes.size() != st.st_size) {
+        c.state = FileContent::State::Unreadable;
+        c.reason = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return c;
+    }
+    c.state = FileContent::State::Read;
+    return c;
+}
+
+Status replaceFile(const QString &path, const QByteArray &bytes, std::optional<int> newFilePermissions)
+{
+    QSaveFile file(path);
+    const bool isNew = !QFileInfo::exists(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    // Set before the rename, so a new file is never visible with wider rights.
+    if (isNew && newFilePermissions)
+        file.setPermissions(toQtPermissions(*newFilePermissions));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return Status::failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    return {};
+}
+
+FileWriteLock::FileWriteLock(const QString &path)
+    : m_path(path)
+    , m_lock(path + QStringLiteral(".lock"))
+{
+}
+
+Status FileWriteLock::acquire()
+{
+    if (m_lock.tryLock(10000))
+        return {};
+    switch (m_lock.error()) {
+    case QLockFile::LockFailedError:
+        return Status::failure(QStringLiteral("%1 is being written by another program").arg(m_path));
+    case QLockFile::PermissionError:
+        return Status::failure(QStringLiteral("no right to write in the folder of %1").arg(m_path));
+    default:
+        return Status::failure(QStringLiteral("cannot lock %1").arg(m_path));
+    }
+}
+
+} // namespace platform

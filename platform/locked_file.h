@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/status.h"
+
+#include <QByteArray>
+#include <QLockFile>
+#include <QString>
+
+#include <optional>
+
+namespace platform {
+
+// Identity of a file's content as the file system reports it; a file whose stamp
+// is unchanged has not been written since it was read.
+struct FileStamp
+{
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    bool operator==(const FileStamp &) const = default;
+};
+
+FileStamp fileStamp(const QString &path);
+
+struct FileContent
+{
+    enum class State { Missing, Read, Unreadable };
+    State state = State::Missing;
+    QByteArray bytes;
+    FileStamp stamp; // of the bytes read
+    QString reason; // when unreadable
+};
+
+FileContent readWholeFile(const QString &path);
+
+// Replaces the file in one step: readers see the old or the new content, never
+// a mix, even if the process dies half-way. A file that does not exist yet is
+// created with newFilePermissions (octal mode) when given.
+Status replaceFile(const QString &path, const QByteArray &bytes,
+                   std::optional<int> newFilePermissions = std::nullopt);
+
+// Cross-process lock for writing one file, kept beside it as "<file>.lock".
+class FileWriteLock
+{
+public:
+    explicit FileWriteLock(const QString &path);
+    Status acquire();
+
+private:
+    QString m_path;
+    QLockFile m_lock;
+};
+
+} // namespace platform

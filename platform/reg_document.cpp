@@ -1,0 +1,248 @@
+#include "platform/reg_document.h"
+
+#include <QStringDecoder>
+
+namespace platform {
+namespace {
+
+const QByteArray header = "Windows Registry Editor Version 5.00";
+
+QString foldedPath(const QStringList &path)
+{
+    return path.join(QLatin1Char('\\')).toCaseFolded();
+}
+
+bool isParent(const QStringList &parent, const QStringList &child)
+{
+    return child.size() == parent.size() + 1 && foldedPath(child.mid(0, parent.size())) == foldedPath(parent);
+}
+
+QString quoted(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+// Reads a quoted text at pos (which holds the opening quote); moves pos past it.
+std::optional<QString> unquote(const QString &line, qsizetype &pos)
+{
+    QString out;
+    for (qsizetype i = pos + 1; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == QLatin1Char('"')) {
+            pos = i + 1;
+            return out;
+        }
+        if (c == QLatin1Char('\\')) {
+            if (++i == line.size())
+                return std::nullopt;
+        }
+        out += line[i];
+    }
+    return std::nullopt;
+}
+
+Status checkText(const QString &what, const QString &text)
+{
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0)))
+        return Status::failure(QStringLiteral("%1 holds a line break or NUL character, which the registry store "
+                                              "cannot hold as a string")
+                                   .arg(what));
+    return {};
+}
+
+} // namespace
+
+std::unique_ptr<RegDocument> RegDocument::parse(const QByteArray &bytes, QString *reason)
+{
+    std::unique_ptr<RegDocument> doc(new RegDocument);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError() || text.contains(QChar(0))) {
+        *reason = QStringLiteral("the registry store is not UTF-8 text");
+        return nullptr;
+    }
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    bool sawHeader = false;
+    Key *current = nullptr;
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        QString line = lines[n];
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
+            continue;
+        const auto fail = [&](const QString &what) {
+            *reason = QStringLiteral("line %1 of the registry store %2").arg(n + 1).arg(what);
+            return nullptr;
+        };
+        if (!sawHeader) {
+            if (trimmed != QString::fromLatin1(header))
+                return fail(QStringLiteral("is not the header \"%1\"").arg(QString::fromLatin1(header)));
+            sawHeader = true;
+        } else if (trimmed.startsWith(QLatin1Char('['))) {
+            if (!trimmed.endsWith(QLatin1Char(']')))
+                return fail(QStringLiteral("opens a key without closing it"));
+            const QStringList path = trimmed.mid(1, trimmed.size() - 2).split(QLatin1Char('\\'));
+            if (path.contains(QString()))
+                return fail(QStringLiteral("names a key with an empty part"));
+            current = &doc->m_keys[doc->ensureKey(path)];
+        } else {
+            if (!current)
+                return fail(QStringLiteral("holds a value outside any key"));
+            Value v;
+            qsizetype pos = 0;
+            if (trimmed.startsWith(QLatin1Char('@'))) {
+                pos = 1;
+            } else if (auto name = unquote(trimmed, pos)) {
+                v.name = *name;
+            } else {
+                return fail(QStringLiteral("is neither a key nor a value"));
+            }
+            if (pos >= trimmed.size() || trimmed[pos] != QLatin1Char('='))
+                return fail(QStringLiteral("has no \"=\" after the value name"));
+            QString data = trimmed.mid(pos + 1);
+            if (data.startsWith(QLatin1Char('"'))) {
+                qsizetype p = 0;
+                const auto s = unquote(data, p);
+                if (!s || p != data.size())
+                    return fail(QStringLiteral("holds a string that is not closed"));
+                v.text = *s;
+            } else if (data.startsWith(QStringLiteral("dword:"))) {
+                bool ok = false;
+                v.kind = Value::Kind::Dword;
+                v.number = data.mid(6).toUInt(&ok, 16);
+                if (!ok || data.size() != 14)
+                    return fail(QStringLiteral("holds a dword that is not 8 hex digits"));
+            } else {
+                // Binary and other types: keep the data, continuation lines included.
+                v.kind = Value::Kind::Other;
+                while (data.endsWith(QLatin1Char('\\')) && n + 1 < lines.size())
+                    data += QLatin1Char('\n') + lines[++n].trimmed();
+                v.text = data;
+            }
+            current->values.append(v);
+        }
+    }
+    return doc;
+}
+
+int RegDocument::findKey(const QStringList &path) const
+{
+    return m_index.value(foldedPath(path), -1);
+}
+
+int RegDocument::ensureKey(const QStringList &path)
+{
+    if (const int found = findKey(path); found >= 0)
+        return found;
+    // Missing keys along the path are created, each before its children.
+    for (qsizetype depth = 1; depth < path.size(); ++depth) {
+        const QStringList parent = path.mid(0, depth);
+        if (findKey(parent) < 0) {
+            m_keys.append({parent, {}});
+            m_index.insert(foldedPath(parent), int(m_keys.size() - 1));
+        }
+    }
+    m_keys.append({path, {}});
+    m_index.insert(foldedPath(path), int(m_keys.size() - 1));
+    return int(m_keys.size() - 1);
+}
+
+void RegDocument::reindex()
+{
+    m_index.clear();
+    for (int i = 0; i < m_keys.size(); ++i)
+        m_index.insert(foldedPath(m_keys[i].path), i);
+}
+
+std::unique_ptr<RegistryDocument> RegDocument::clone() const
+{
+    return std::unique_ptr<RegistryDocument>(new RegDocument(*this));
+}
+
+QByteArray RegDocument::serialize() const
+{
+    QString out = QString::fromLatin1(header) + QLatin1Char('\n');
+    for (const Key &key : m_keys) {
+        out += QLatin1String("\n[") + key.path.join(QLatin1Char('\\')) + QLatin1String("]\n");
+        for (const Value &v : key.values) {
+            out += v.name.isEmpty() ? QStringLiteral("@") : quoted(v.name);
+            out += QLatin1Char('=');
+            switch (v.kind) {
+            case Value::Kind::String: out += quoted(v.text); break;
+            case Value::Kind::Dword: out += QStringLiteral("dword:%1").arg(v.number, 8, 16, QLatin1Char('0')); break;
+            case Value::Kind::Other: out += v.text; break;
+            }
+            out += QLatin1Char('\n');
+        }
+    }
+    return out.toUtf8();
+}
+
+std::optional<QString> RegDocument::stringValue(const QStringList &key, const QString &name) const
+{
+    const int k = findKey(key);
+    if (k < 0)
+        return std::nullopt;
+    for (const Value &v : m_keys[k].values)
+        if (v.name.compare(name, Qt::CaseInsensitive) == 0)
+            return v.kind == Value::Kind::String ? std::optional<QString>(v.text) : std::nullopt;
+    return std::nullopt;
+}
+
+std::optional<QStringList> RegDocument::subkeys(const QStringList &key) const
+{
+    if (findKey(key) < 0)
+        return std::nullopt;
+    QStringList names;
+    for (const Key &k : m_keys)
+        if (isParent(key, k.path))
+            names.append(k.path.back());
+    return names;
+}
+
+Status RegDocument::setValue(const QStringList &key, const QString &name, const RegistryValue &value)
+{
+    for (const QString &part : key)
+        if (Status s = checkText(QStringLiteral("The key name \"%1\"").arg(part), part); !s)
+            return s;
+    if (Status s = checkText(QStringLiteral("The value name \"%1\"").arg(name), name); !s)
+        return s;
+    if (Status s = checkText(QStringLiteral("The value of \"%1\"").arg(name), value.text); !s)
+        return s;
+    Value v;
+    v.name = name;
+    if (value.type == RegistryValue::Type::Number) {
+        v.kind = Value::Kind::Dword;
+        v.number = value.number;
+    } else {
+        v.text = value.text;
+    }
+    QList<Value> &values = m_keys[ensureKey(key)].values;
+    for (Value &old : values) {
+        if (old.name.compare(name, Qt::CaseInsensitive) == 0) {
+            v.name = old.name;
+            old = v;
+            return {};
+        }
+    }
+    values.append(v);
+    return {};
+}
+
+Status RegDocument::removeKey(const QStringList &key)
+{
+    const QString folded = foldedPath(key);
+    const QString below = folded + QLatin1Char('\\');
+    const auto removed = m_keys.removeIf([&](const Key &k) {
+        const QString f = foldedPath(k.path);
+        return f == folded || f.startsWith(below);
+    });
+    if (removed)
+        reindex();
+    return {};
+}
+
+} // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/registry_document.h"
+
+#include <QHash>
+#include <QList>
+
+namespace platform {
+
+// The machine store: registry keys in the text form of a ".reg" export, UTF-8.
+// Strings are "name"="text", numbers dword:0000001a; values of any other type
+// are kept as found. Keys are full paths starting with HKEY_LOCAL_MACHINE.
+class RegDocument : public RegistryDocument
+{
+public:
+    static std::unique_ptr<RegDocument> parse(const QByteArray &bytes, QString *reason);
+
+    std::unique_ptr<RegistryDocument> clone() const override;
+    QByteArray serialize() const override;
+    std::optional<QString> stringValue(const QStringList &key, const QString &name) const override;
+    std::optional<QStringList> subkeys(const QStringList &key) const override;
+    Status setValue(const QStringList &key, const QString &name, const RegistryValue &value) override;
+    Status removeKey(const QStringList &key) override;
+
+private:
+    struct Value
+    {
+        QString name; // empty: the key's default value
+        enum class Kind { String, Dword, Other } kind = Kind::String;
+        QString text; // String: the text; Other: the data as written after "="
+        quint32 number = 0;
+    };
+    struct Key
+    {
+        QStringList path; // spelling of its creation
+        QList<Value> values;
+    };
+
+    RegDocument() = default;
+    int findKey(const QStringList &path) const;
+    int ensureKey(const QStringList &path);
+    void reindex();
+
+    QList<Key> m_keys; // file order, a parent before its children
+    QHash<QString, int> m_index; // folded path -> key
+};
+
+} // namespace platform

@@ -1,0 +1,224 @@
+#include "platform/registry.h"
+
+#include "platform/ini_document.h"
+#include "platform/locked_file.h"
+#include "platform/reg_document.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <map>
+
+namespace platform {
+
+class Registry::StoredFile
+{
+public:
+    enum class Format { DataSources, Drivers, Store };
+    StoredFile(QString path, Format format)
+        : path(std::move(path))
+        , format(format)
+    {
+    }
+
+    std::unique_ptr<RegistryDocument> parse(const QByteArray &bytes, QString *reason) const
+    {
+        if (format == Format::Store)
+            return RegDocument::parse(bytes, reason);
+        return IniDocument::parse(bytes, format == Format::DataSources ? IniDocument::Names::DataSources
+                                                                       : IniDocument::Names::Plain,
+                                  reason);
+    }
+
+    const QString path;
+    const Format format;
+    bool loaded = false;
+    FileStamp stamp;
+    std::unique_ptr<RegistryDocument> document; // null when the file cannot be used
+    QString problem; // why it cannot be used
+};
+
+namespace {
+
+QString environmentOr(const char *name, const QString &fallback)
+{
+    const QString value = qEnvironmentVariable(name);
+    return value.isEmpty() ? fallback : value;
+}
+
+bool startsWithKeys(const QStringList &parts, const QStringList &prefix)
+{
+    if (parts.size() < prefix.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i)
+        if (parts[i].compare(prefix[i], Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+Registry::Files Registry::Files::fromEnvironment()
+{
+    const QDir odbc(environmentOr("ODBCSYSINI", QStringLiteral("/etc")));
+    return {odbc.filePath(QStringLiteral("odbc.ini")),
+            odbc.filePath(environmentOr("ODBCINSTINI", QStringLiteral("odbcinst.ini"))),
+            environmentOr("NORVIX_REGISTRY", QStringLiteral("/etc/norvix/registry.reg"))};
+}
+
+Registry::Registry(Files files)
+    : m_files(std::move(files))
+{
+    m_stored.push_back(std::make_unique<StoredFile>(m_files.odbcIni, StoredFile::Format::DataSources));
+    m_stored.push_back(std::make_unique<StoredFile>(m_files.odbcinstIni, StoredFile::Format::Drivers));
+    m_stored.push_back(std::make_unique<StoredFile>(m_files.store, StoredFile::Format::Store));
+}
+
+Registry::~Registry() = default;
+
+std::optional<Registry::Route> Registry::route(const QString &key, QString *reason)
+{
+    QStringList parts = key.split(QLatin1Char('\\'));
+    if (parts.size() > 1 && parts.back().isEmpty())
+        parts.removeLast();
+    if (parts.contains(QString())) {
+        *reason = QStringLiteral("The registry key \"%1\" has an empty name in its path").arg(key);
+        return std::nullopt;
+    }
+    if (!startsWithKeys(parts, {QStringLiteral("HKEY_LOCAL_MACHINE")})) {
+        *reason = QStringLiteral("The registry key \"%1\" is not under HKEY_LOCAL_MACHINE").arg(key);
+        return std::nullopt;
+    }
+    const QString root[] = {QStringLiteral("ODBC.INI"), QStringLiteral("ODBCINST.INI")};
+    for (int i = 0; i < 2; ++i) {
+        const QStringList prefix = {parts[0], QStringLiteral("SOFTWARE"), QStringLiteral("ODBC"), root[i]};
+        if (startsWithKeys(parts, prefix))
+            return Route{m_stored[i].get(), parts.mid(prefix.size())};
+    }
+    return Route{m_stored[2].get(), parts};
+}
+
+const RegistryDocument *Registry::current(StoredFile &file, QString *reason)
+{
+    const FileStamp now = fileStamp(file.path);
+    if (!file.loaded || now != file.stamp) {
+        // Parse only when the file changed since we last saw it.
+        const FileContent content = readWholeFile(file.path);
+        file.loaded = true;
+        file.stamp = content.state == FileContent::State::Read ? content.stamp : now;
+        file.problem.clear();
+        if (content.state == FileContent::State::Unreadable) {
+            file.document.reset();
+            file.problem = content.reason;
+        } else {
+            QString why;
+            file.document = file.parse(content.bytes, &why);
+            if (!file.document)
+                file.problem = QStringLiteral("%1 cannot be used: %2").arg(file.path, why);
+        }
+    }
+    if (!file.document && reason)
+        *reason = file.problem;
+    return file.document.get();
+}
+
+std::optional<QString> Registry::getString(const QString &key, const QString &name)
+{
+    QString reason;
+    const auto r = route(key, &reason);
+    const RegistryDocument *doc = r ? current(*r->file, &reason) : nullptr;
+    return doc ? doc->stringValue(r->path, name) : std::nullopt;
+}
+
+std::optional<QStringList> Registry::listSubkeys(const QString &key)
+{
+    QString reason;
+    const auto r = route(key, &reason);
+    const RegistryDocument *doc = r ? current(*r->file, &reason) : nullptr;
+    if (!doc)
+        return std::nullopt;
+    if (r->path.isEmpty() && r->file->format != StoredFile::Format::Store)
+        return doc->subkeys({}); // a missing INI file is an empty key
+    return doc->subkeys(r->path);
+}
+
+Status Registry::setString(const QString &key, const QString &name, const QString &text)
+{
+    RegistryBatch batch;
+    batch.setString(key, name, text);
+    return commit(batch);
+}
+
+Status Registry::setNumber(const QString &key, const QString &name, quint32 number)
+{
+    RegistryBatch batch;
+    batch.setNumber(key, name, number);
+    return commit(batch);
+}
+
+Status Registry::deleteKey(const QString &key)
+{
+    RegistryBatch batch;
+    batch.deleteKey(key);
+    return commit(batch);
+}
+
+Status Registry::commit(const RegistryBatch &batch)
+{
+    using Op = RegistryBatch::Operation;
+    std::vector<Route> routes;
+    for (const Op &op : batch.operations()) {
+        QString reason;
+        auto r = route(op.key, &reason);
+        if (!r)
+            return Status::failure(reason);
+        if (op.kind == Op::Kind::DeleteKey && r->file->format == StoredFile::Format::Store && r->path.size() < 2)
+            return Status::failure(QStringLiteral("HKEY_LOCAL_MACHINE itself cannot be deleted"));
+        routes.push_back(*r);
+    }
+
+    // Lock in one fixed order, so two writers of the same files cannot deadlock.
+    std::vector<StoredFile *> files;
+    for (const Route &r : routes)
+        if (std::find(files.begin(), files.end(), r.file) == files.end())
+            files.push_back(r.file);
+    std::sort(files.begin(), files.end(), [](auto *a, auto *b) { return a->path < b->path; });
+    std::vector<std::unique_ptr<FileWriteLock>> locks;
+    std::map<StoredFile *, std::unique_ptr<RegistryDocument>> edited;
+    for (StoredFile *file : files) {
+        QDir().mkpath(QFileInfo(file->path).absolutePath());
+        locks.push_back(std::make_unique<FileWriteLock>(file->path));
+        if (Status s = locks.back()->acquire(); !s)
+            return s;
+        QString reason;
+        const RegistryDocument *doc = current(*file, &reason);
+        if (!doc)
+            return Status::failure(reason);
+        edited[file] = doc->clone();
+    }
+
+    for (size_t i = 0; i < routes.size(); ++i) {
+        const Op &op = batch.operations()[i];
+        RegistryDocument &doc = *edited[routes[i].file];
+        const Status s = op.kind == Op::Kind::SetValue ? doc.setValue(routes[i].path, op.name, op.value)
+                                                       : doc.removeKey(routes[i].path);
+        if (!s)
+            return s;
+    }
+
+    for (StoredFile *file : files) {
+        const QByteArray bytes = edited[file]->serialize();
+        if (bytes == file->document->serialize())
+            continue; // nothing changed: leave the file as it is
+        // The store holds encoded credentials: only its owner may read it.
+        const auto mode = file->format == StoredFile::Format::Store ? std::optional<int>(0600) : std::nullopt;
+        if (Status s = replaceFile(file->path, bytes, mode); !s)
+            return s;
+        file->document = std::move(edited[file]);
+        file->stamp = fileStamp(file->path);
+    }
+    return {};
+}
+
+} // namespace platform

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/registry_document.h"
+#include "platform/status.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+// Writes that belong together (one registration, one profile save): committed
+// under one lock and with one atomic replace per file.
+class RegistryBatch
+{
+public:
+    struct Operation
+    {
+        enum class Kind { SetValue, DeleteKey };
+        Kind kind = Kind::SetValue;
+        QString key;
+        QString name;
+        RegistryValue value;
+    };
+
+    void setString(const QString &key, const QString &name, const QString &text);
+    void setNumber(const QString &key, const QString &name, quint32 number);
+    void deleteKey(const QString &key);
+
+    const std::vector<Operation> &operations() const { return m_operations; }
+    bool isEmpty() const { return m_operations.empty(); }
+
+private:
+    std::vector<Operation> m_operations;
+};
+
+// The machine registry. Keys are "HKEY_LOCAL_MACHINE\..." texts, names ignore
+// case, a trailing "\" is ignored. ODBC.INI and ODBCINST.INI are the driver
+// manager's own files, so what is written there is at once a real data source or
+// driver; everything else lives in the machine store.
+class Registry
+{
+public:
+    struct Files
+    {
+        QString odbcIni; // system data sources
+        QString odbcinstIni; // drivers
+        QString store; // the rest of HKEY_LOCAL_MACHINE
+        // From ODBCSYSINI, ODBCINSTINI and NORVIX_REGISTRY, with the system defaults.
+        static Files fromEnvironment();
+    };
+
+    explicit Registry(Files files = Files::fromEnvironment());
+    ~Registry();
+    Registry(const Registry &) = delete;
+    Registry &operator=(const Registry &) = delete;
+
+    const Files &files() const { return m_files; }
+
+    std::optional<QString> getString(const QString &key, const QString &name);
+    // Direct subkeys in creation order, or nothing when the key cannot be opened.
+    std::optional<QStringList> listSubkeys(const QString &key);
+
+    Status setString(const QString &key, const QString &name, const QString &text);
+    Status setNumber(const QString &key, const QString &name, quint32 number);
+    Status deleteKey(const QString &key);
+    // All or nothing per file; a refused name or value stops the batch before
+    // any file is written.
+    Status commit(const RegistryBatch &batch);
+
+private:
+    class StoredFile;
+    struct Route
+    {
+        StoredFile *file = nullptr;
+        QStringList path; // below the file's root
+    };
+    std::optional<Route> route(const QString &key, QString *reason);
+    const RegistryDocument *current(StoredFile &file, QString *reason);
+
+    Files m_files;
+    std::vector<std::unique_ptr<StoredFile>> m_stored;
+};
+
+} // namespace platform

@@ -1,0 +1,20 @@
+#include "platform/registry.h"
+
+namespace platform {
+
+void RegistryBatch::setString(const QString &key, const QString &name, const QString &text)
+{
+    m_operations.push_back({Operation::Kind::SetValue, key, name, {RegistryValue::Type::String, text, 0}});
+}
+
+void RegistryBatch::setNumber(const QString &key, const QString &name, quint32 number)
+{
+    m_operations.push_back({Operation::Kind::SetValue, key, name, {RegistryValue::Type::Number, {}, number}});
+}
+
+void RegistryBatch::deleteKey(const QString &key)
+{
+    m_operations.push_back({Operation::Kind::DeleteKey, key, {}, {}});
+}
+
+} // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+#include <initializer_list>
+#include <memory>
+
+namespace platform {
+
+// Driver names and limits the session needs from the settings.
+struct SessionConfig
+{
+    QString postgresDriver = QStringLiteral("PostgreSQL Unicode");
+    QString tdsDriver = QStringLiteral("FreeTDS");
+    QString firebirdDriver = QStringLiteral("Firebird/InterBase(r) driver");
+    int loginTimeoutSeconds = 15;
+};
+
+// What describes a connection; each keeps its value until set again.
+struct SessionProperties
+{
+    QString dbms; // database interface: "ODBC", "JDBC", "OLE DB", ...
+    QString serverName;
+    QString database;
+    QString logId;
+    QString logPass;
+    bool autoCommit = false;
+    QString dbParm; // connection parameters, e.g. "ConnectString='DSN=x;UID=u;PWD=p'"
+};
+
+// The program's database session over the ODBC driver manager. Result code 0 is
+// success, 100 no row found, -1 any failure; the error text never holds a password.
+class Session
+{
+public:
+    explicit Session(SessionConfig config = {});
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    SessionProperties properties;
+
+    long sqlCode() const { return m_sqlCode; }
+    const QString &sqlErrText() const { return m_sqlErrText; }
+    bool isConnected() const;
+
+    void connect();
+    void disconnect();
+    void executeImmediate(const QString &statement);
+    // Runs a query that must return exactly one row and stores its columns in
+    // order; the targets stay unchanged unless a single row comes back.
+    void selectOneRow(const QString &query, std::initializer_list<QString *> into);
+
+    // Makes data-source look-ups use system data sources only. Call before the
+    // first ODBC call of the process.
+    static void useSystemDataSourcesOnly();
+
+private:
+    struct Handles;
+    SessionConfig m_config;
+    std::unique_ptr<Handles> m_handles;
+    long m_sqlCode = 0;
+    QString m_sqlErrText;
+};
+
+} // namespace platform

@@ -1,0 +1,489 @@
+#include "platform/registry.h"
+#include "tests/support/sandbox.h"
+
+#include <QFile>
+#include <QtTest>
+
+using platform::Registry;
+using platform::RegistryBatch;
+using testsupport::Sandbox;
+
+namespace {
+
+const QString dsnRoot = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\");
+const QString storeRoot = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\");
+
+// Where a key of each backend lives, and the file that holds it.
+struct Backend
+{
+    QString key; // a key of that backend, without trailing "\"
+    QString file; // relative to the sandbox
+};
+
+Backend backend(const QString &which, const QString &name)
+{
+    if (which == QLatin1String("ini"))
+        return {dsnRoot + name, QStringLiteral("odbc/odbc.ini")};
+    return {storeRoot + name, QStringLiteral("registry.reg")};
+}
+
+void addBackendRows(const char *test)
+{
+    Q_UNUSED(test);
+    QTest::addColumn<QString>("which");
+    QTest::newRow("odbc.ini") << QStringLiteral("ini");
+    QTest::newRow("store") << QStringLiteral("store");
+}
+
+} // namespace
+
+class tst_Registry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stringRoundTrip_data() { addBackendRows("stringRoundTrip"); }
+    void stringRoundTrip();
+    void numberFormat_data();
+    void numberFormat();
+    void namesIgnoreCase_data() { addBackendRows("namesIgnoreCase"); }
+    void namesIgnoreCase();
+    void subkeysInCreationOrder_data();
+    void subkeysInCreationOrder();
+    void missingAndEmptyValues_data() { addBackendRows("missingAndEmptyValues"); }
+    void missingAndEmptyValues();
+    void deleteRemovesKeyValuesAndSubkeys();
+    void deleteMissingKeyIsNoError_data() { addBackendRows("deleteMissingKeyIsNoError"); }
+    void deleteMissingKeyIsNoError();
+    void dataSourceSectionsHaveNoSubkeys();
+    void driverFileIsRoutedSeparately();
+    void refusals_data();
+    void refusals();
+    void refusedBatchWritesNothing();
+    void handWrittenFileKeepsItsLines();
+    void newValueAndSectionFollowFileStyle();
+    void deleteKeepsOtherLines();
+    void unusableFileIsNeverRewritten_data();
+    void unusableFileIsNeverRewritten();
+    void unusableFileFailsListing();
+    void storeFileModes();
+    void storeKeepsUnknownValueTypes();
+    void changesByOthersAreSeen();
+    void keysOutsideTheMachineAreRefused();
+};
+
+void tst_Registry::stringRoundTrip()
+{
+    QFETCH(QString, which);
+    Sandbox box;
+    Registry reg;
+    const Backend b = backend(which, QStringLiteral("Sales"));
+    const QString text = QStringLiteral("D:\\data\\销售 \"2016\".db");
+    QVERIFY(reg.setString(b.key, QStringLiteral("DatabaseFile"), text).ok());
+    QCOMPARE(reg.getString(b.key, QStringLiteral("DatabaseFile")), std::optional<QString>(text));
+    Registry fresh; // read back from the file, not from memory
+    QCOMPARE(fresh.getString(b.key, QStringLiteral("DatabaseFile")), std::optional<QString>(text));
+}
+
+void tst_Registry::numberFormat_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("odbc.ini") << QStringLiteral("ini") << QByteArray("UsageCount=26\n");
+    QTest::newRow("store") << QStringLiteral("store") << QByteArray("\"UsageCount\"=dword:0000001a\n");
+}
+
+void tst_Registry::numberFormat()
+{
+    QFETCH(QString, which);
+    QFETCH(QByteArray, line);
+    Sandbox box;
+    Registry reg;
+    const Backend b = backend(which, QStringLiteral("Sales"));
+    QVERIFY(reg.setNumber(b.key, QStringLiteral("UsageCount"), 26).ok());
+    QVERIFY2(box.readFile(b.file).contains(line), box.readFile(b.file).constData());
+    QVERIFY(reg.setNumber(b.key, QStringLiteral("UsageCount"), 4294967295u).ok());
+    const QByteArray max = which == QLatin1String("ini") ? QByteArray("UsageCount=4294967295\n")
+                                                         : QByteArray("\"UsageCount\"=dword:ffffffff\n");
+    QVERIFY(box.readFile(b.file).contains(max));
+}
+
+void tst_Registry::namesIgnoreCase()
+{
+    QFETCH(QString, which);
+    Sandbox box;
+    Registry reg;
+    const Backend lower = backend(which, QStringLiteral("sale1"));
+    const Backend upper = backend(which, QStringLiteral("SALE1"));
+    QVERIFY(reg.setString(lower.key, QStringLiteral("dbtype"), QStringLiteral("db")).ok());
+    QVERIFY(reg.setString(upper.key.toLower().replace(QStringLiteral("hkey_local_machine"), QStringLiteral("HKEY_LOCAL_MACHINE")) + QLatin1Char('\\'),
+                          QStringLiteral("dbTYPE"), QStringLiteral("DB")).ok());
+    QCOMPARE(reg.getString(upper.key, QStringLiteral("DBTYPE")), std::optional<QString>(QStringLiteral("DB")));
+    const QByteArray bytes = box.readFile(lower.file);
+    QCOMPARE(bytes.count("sale1"), 1); // one key, spelled as created
+    QCOMPARE(bytes.toLower().count("dbtype"), 1); // one value
+}
+
+void tst_Registry::subkeysInCreationOrder_data()
+{
+    QTest::addColumn<QString>("parent");
+    QTest::newRow("odbc.ini") << QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI");
+    QTest::newRow("store") << QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA");
+}
+
+void tst_Registry::subkeysInCreationOrder()
+{
+    QFETCH(QString, parent);
+    Sandbox box;
+    Registry reg;
+    QVERIFY(!reg.listSubkeys(parent + QStringLiteral("\\none")).has_value());
+    for (const char *name : {"Zeta", "alpha", "Mid"})
+        QVERIFY(reg.setString(parent + QLatin1Char('\\') + QLatin1String(name), QStringLiteral("v"), QStringLiteral("1")).ok());
+    QVERIFY(reg.setString(parent + QStringLiteral("\\ALPHA"), QStringLiteral("w"), QStringLiteral("2")).ok());
+    const QStringList expected = {QStringLiteral("Zeta"), QStringLiteral("alpha"), QStringLiteral("Mid")};
+    QCOMPARE(reg.listSubkeys(parent), std::optional<QStringList>(expected));
+    QCOMPARE(reg.listSubkeys(parent + QStringLiteral("\\")), std::optional<QStringList>(expected));
+    QCOMPARE(reg.listSubkeys(parent + QStringLiteral("\\mid")), std::optional<QStringList>(QStringList()));
+}
+
+void tst_Registry::missingAndEmptyValues()
+{
+    QFETCH(QString, which);
+    Sandbox box;
+    Registry reg;
+    const Backend b = backend(which, QStringLiteral("Sales"));
+    QVERIFY(!reg.getString(b.key, QStringLiteral("Anything")).has_value());
+    QVERIFY(reg.setString(b.key, QStringLiteral("Empty"), QString()).ok());
+    QVERIFY(!reg.getString(b.key, QStringLiteral("Missing")).has_value());
+    const auto empty = reg.getString(b.key, QStringLiteral("Empty"));
+    QVERIFY(empty.has_value());
+    QCOMPARE(*empty, QString());
+}
+
+void tst_Registry::deleteRemovesKeyValuesAndSubkeys()
+{
+    Sandbox box;
+    Registry reg;
+    const QString key = storeRoot + QStringLiteral("TETHRA\\Main");
+    QVERIFY(reg.setString(key, QStringLiteral("DB_User"), QStringLiteral("u")).ok());
+    QVERIFY(reg.setString(key + QStringLiteral("\\Sub\\Deeper"), QStringLiteral("x"), QStringLiteral("y")).ok());
+    QVERIFY(reg.setString(storeRoot + QStringLiteral("TETHRA\\Mainly"), QStringLiteral("k"), QStringLiteral("v")).ok());
+    QVERIFY(reg.deleteKey(storeRoot + QStringLiteral("tethra\\MAIN")).ok());
+    QVERIFY(!reg.getString(key, QStringLiteral("DB_User")).has_value());
+    QVERIFY(!reg.listSubkeys(key).has_value());
+    QVERIFY(!reg.getString(key + QStringLiteral("\\Sub\\Deeper"), QStringLiteral("x")).has_value());
+    QCOMPARE(reg.listSubkeys(storeRoot + QStringLiteral("TETHRA")), std::optional<QStringList>(QStringList{QStringLiteral("Mainly")}));
+    QVERIFY(!box.readFile(QStringLiteral("registry.reg")).contains("Deeper"));
+
+    QVERIFY(reg.setString(dsnRoot + QStringLiteral("Sales"), QStringLiteral("Driver"), QStringLiteral("d")).ok());
+    QVERIFY(reg.setString(dsnRoot + QStringLiteral("Other"), QStringLiteral("Driver"), QStringLiteral("e")).ok());
+    QVERIFY(reg.deleteKey(dsnRoot + QStringLiteral("SALES")).ok());
+    QVERIFY(!reg.getString(dsnRoot + QStringLiteral("Sales"), QStringLiteral("Driver")).has_value());
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")), QByteArray("[Other]\nDriver=e\n"));
+}
+
+void tst_Registry::deleteMissingKeyIsNoError()
+{
+    QFETCH(QString, which);
+    Sandbox box;
+    Registry reg;
+    const Backend b = backend(which, QStringLiteral("Nowhere"));
+    QVERIFY(reg.deleteKey(b.key).ok());
+    QVERIFY(!QFile::exists(box.path(b.file))); // nothing to delete creates nothing
+}
+
+void tst_Registry::dataSourceSectionsHaveNoSubkeys()
+{
+    Sandbox box;
+    Registry reg;
+    const QString dsn = dsnRoot + QStringLiteral("Sales");
+    QVERIFY(reg.setString(dsn, QStringLiteral("Driver"), QStringLiteral("x")).ok());
+    const QByteArray before = box.readFile(QStringLiteral("odbc/odbc.ini"));
+    const auto below = reg.setString(dsn + QStringLiteral("\\Engines\\Jet"), QStringLiteral("MaxBufferSize"), QStringLiteral("2048"));
+    QVERIFY(!below.ok());
+    QVERIFY2(below.reason().contains(QStringLiteral("Engines")), qPrintable(below.reason()));
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")), before);
+    QVERIFY(reg.deleteKey(dsn + QStringLiteral("\\Engines\\Jet")).ok());
+    QVERIFY(reg.deleteKey(dsn + QStringLiteral("\\Engines")).ok());
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")), before);
+    QCOMPARE(reg.listSubkeys(dsn), std::optional<QStringList>(QStringList()));
+    QVERIFY(!reg.listSubkeys(dsn + QStringLiteral("\\Engines")).has_value());
+    QVERIFY(!reg.deleteKey(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI")).ok());
+}
+
+void tst_Registry::driverFileIsRoutedSeparately()
+{
+    Sandbox box;
+    Registry reg;
+    QVERIFY(reg.setString(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\Firebird/InterBase(r) driver"),
+                          QStringLiteral("Driver"), QStringLiteral("/opt/fb/libOdbcFb.so")).ok());
+    QVERIFY(reg.setString(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers"),
+                          QStringLiteral("Firebird/InterBase(r) driver"), QStringLiteral("installed")).ok());
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbcinst.ini")),
+             QByteArray("[Firebird/InterBase(r) driver]\nDriver=/opt/fb/libOdbcFb.so\n\n"
+                        "[ODBC Drivers]\nFirebird/InterBase(r) driver=installed\n"));
+    QVERIFY(!QFile::exists(box.odbcIni()));
+    QVERIFY(!QFile::exists(box.store()));
+}
+
+void tst_Registry::refusals_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    const QString ok = dsnRoot + QStringLiteral("Sales");
+    const QString drv = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\My Driver");
+    QTest::newRow("CR in value") << ok << "Driver" << "a\rb";
+    QTest::newRow("LF in value") << ok << "Driver" << "a\nb";
+    QTest::newRow("NUL in value") << ok << "Driver" << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    QTest::newRow("LF in name") << ok << "Dri\nver" << "x";
+    QTest::newRow("NUL in name") << ok << QStringLiteral("Dri") + QChar(0) << "x";
+    QTest::newRow("LF in section") << dsnRoot + QStringLiteral("Sa\nles") << "Driver" << "x";
+    QTest::newRow("CR in driver section") << drv + QStringLiteral("\r") << "Driver" << "x";
+    QTest::newRow("] in section") << drv + QStringLiteral("]x") << "Driver" << "x";
+    QTest::newRow("= in key") << ok << "Dri=ver" << "x";
+    QTest::newRow("empty key") << ok << "" << "x";
+    QTest::newRow("comment key #") << ok << "#Driver" << "x";
+    QTest::newRow("comment key ;") << ok << ";Driver" << "x";
+    QTest::newRow("key like a section") << ok << "[Driver" << "x";
+    QTest::newRow("leading blank value") << ok << "Driver" << " x";
+    QTest::newRow("trailing blank value") << ok << "Driver" << "x ";
+    QTest::newRow("trailing tab value") << ok << "Driver" << "x\t";
+    QTest::newRow("leading blank key") << ok << " Driver" << "x";
+    QTest::newRow("trailing blank key") << ok << "Driver " << "x";
+    QTest::newRow("leading blank section") << drv.left(drv.size() - 9) + QStringLiteral(" My Driver") << "Driver" << "x";
+    QTest::newRow("trailing blank section") << drv + QStringLiteral(" ") << "Driver" << "x";
+    QTest::newRow("line of 991 bytes") << ok << "Driver" << QString(984, QLatin1Char('x'));
+    QTest::newRow("line of 991 bytes, multibyte") << ok << "Driver" << QString(328, QChar(0x9500)) + QStringLiteral("x");
+    QTest::newRow("DSN of 33 characters") << dsnRoot + QString(33, QLatin1Char('D')) << "Driver" << "x";
+    QTest::newRow("DSN of 11 CJK characters (33 bytes)") << dsnRoot + QString(11, QChar(0x9500)) << "Driver" << "x";
+    for (const char c : QByteArray("[]{}(),;?*=!@")) {
+        const QString name = QStringLiteral("Sa") + QLatin1Char(c) + QStringLiteral("les");
+        QTest::newRow(qPrintable(QStringLiteral("DSN with %1").arg(QLatin1Char(c)))) << dsnRoot + name << "Driver" << "x";
+    }
+    QTest::newRow("store value with LF") << storeRoot + QStringLiteral("TETHRA\\p") << "DB_User" << "a\nb";
+    QTest::newRow("store key with CR") << storeRoot + QStringLiteral("TE\rTHRA") << "DB_User" << "a";
+}
+
+void tst_Registry::refusals()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    Sandbox box;
+    const QByteArray ini = "; kept\r\n[Sales]\r\nDriver=old\r\n";
+    const QByteArray store = "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n";
+    QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), ini));
+    QVERIFY(box.writeFile(QStringLiteral("odbc/odbcinst.ini"), ini));
+    QVERIFY(box.writeFile(QStringLiteral("registry.reg"), store));
+    Registry reg;
+    const auto status = reg.setString(key, name, value);
+    QVERIFY(!status.ok());
+    QVERIFY(!status.reason().isEmpty());
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")), ini);
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbcinst.ini")), ini);
+    QCOMPARE(box.readFile(QStringLiteral("registry.reg")), store);
+}
+
+void tst_Registry::refusedBatchWritesNothing()
+{
+    Sandbox box;
+    Registry reg;
+    RegistryBatch batch;
+    batch.setString(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers"), QStringLiteral("X"), QStringLiteral("installed"));
+    batch.setString(dsnRoot + QStringLiteral("Good"), QStringLiteral("Driver"), QStringLiteral("x"));
+    batch.setString(dsnRoot + QStringLiteral("Bad;Name"), QStringLiteral("Driver"), QStringLiteral("x"));
+    const auto status = reg.commit(batch);
+    QVERIFY(!status.ok());
+    QVERIFY2(status.reason().contains(QStringLiteral("Bad;Name")), qPrintable(status.reason()));
+    QVERIFY(!QFile::exists(box.odbcIni()));
+    QVERIFY(!QFile::exists(box.odbcinstIni()));
+}
+
+void tst_Registry::handWrittenFileKeepsItsLines()
+{
+    Sandbox box;
+    const QByteArray before = "# system data sources\r\n"
+                              "; edited by hand\r\n"
+                              "\r\n"
+                              "[ODBC]\r\n"
+                              "Trace = No\r\n"
+                              "\r\n"
+                              "[Sales]\r\n"
+                              "  Driver   =  SQLite3\r\n"
+                              "Database = /srv/sales.db\r\n"
+                              "; trailing remark\r\n"
+                              "\r\n"
+                              "[Unknown Section]\r\n"
+                              "whatever line without equals\r\n"
+                              "Key=Value";
+    QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), before));
+    Registry reg;
+    QCOMPARE(reg.getString(dsnRoot + QStringLiteral("sales"), QStringLiteral("driver")), std::optional<QString>(QStringLiteral("SQLite3")));
+    QVERIFY(reg.setString(dsnRoot + QStringLiteral("Sales"), QStringLiteral("Database"), QStringLiteral("/srv/new.db")).ok());
+    QByteArray expected = before;
+    expected.replace("Database = /srv/sales.db", "Database = /srv/new.db");
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")), expected);
+    QVERIFY(reg.setString(dsnRoot + QStringLiteral("Sales"), QStringLiteral("Driver"), QStringLiteral("SQLite")).ok());
+    expected.replace("  Driver   =  SQLite3", "  Driver   =  SQLite");
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")), expected);
+}
+
+void tst_Registry::newValueAndSectionFollowFileStyle()
+{
+    Sandbox box;
+    QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), "[A]\r\nx=1\r\n; note\r\n\r\n[B]\r\ny=2"));
+    Registry reg;
+    QVERIFY(reg.setString(dsnRoot + QStringLiteral("a"), QStringLiteral("z"), QStringLiteral("3")).ok());
+    QVERIFY(reg.setString(dsnRoot + QStringLiteral("b"), QStringLiteral("w"), QStringLiteral("4")).ok());
+    QVERIFY(reg.setString(dsnRoot + QStringLiteral("C"), QStringLiteral("v"), QStringLiteral("5")).ok());
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")),
+             QByteArray("[A]\r\nx=1\r\nz=3\r\n; note\r\n\r\n[B]\r\ny=2\r\nw=4\r\n\r\n[C]\r\nv=5\r\n"));
+}
+
+void tst_Registry::deleteKeepsOtherLines()
+{
+    Sandbox box;
+    QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), "# head\n[A]\nx=1\n\n[B]\ny=2\n; about C\n\n[C]\nz=3\n"));
+    Registry reg;
+    QVERIFY(reg.deleteKey(dsnRoot + QStringLiteral("b")).ok());
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")), QByteArray("# head\n[A]\nx=1\n\n; about C\n[C]\nz=3\n"));
+    QCOMPARE(reg.listSubkeys(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI")),
+             std::optional<QStringList>(QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+}
+
+void tst_Registry::unusableFileIsNeverRewritten_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray random(4096, '\0');
+    for (qsizetype i = 0; i < random.size(); ++i)
+        random[i] = char(QRandomGenerator::global()->bounded(256));
+    random[100] = '\0'; // random bytes, surely not text
+    QTest::newRow("random bytes in odbc.ini") << "odbc/odbc.ini" << dsnRoot + QStringLiteral("Sales") << random;
+    QTest::newRow("random bytes in store") << "registry.reg" << storeRoot + QStringLiteral("TETHRA") << random;
+    QTest::newRow("Latin-1 odbc.ini") << "odbc/odbc.ini" << dsnRoot + QStringLiteral("Sales") << QByteArray("[Caf\xe9]\nx=1\n");
+    QTest::newRow("unclosed section") << "odbc/odbc.ini" << dsnRoot + QStringLiteral("Sales") << QByteArray("[Sales\nx=1\n");
+    QTest::newRow("store without header") << "registry.reg" << storeRoot + QStringLiteral("TETHRA") << QByteArray("[HKEY_LOCAL_MACHINE\\SOFTWARE]\n");
+    QTest::newRow("store with a stray line") << "registry.reg" << storeRoot + QStringLiteral("TETHRA")
+                                             << QByteArray("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\ngarbage\n");
+}
+
+void tst_Registry::unusableFileIsNeverRewritten()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, key);
+    QFETCH(QByteArray, bytes);
+    Sandbox box;
+    QVERIFY(box.writeFile(file, bytes));
+    Registry reg;
+    const auto status = reg.setString(key, QStringLiteral("Name"), QStringLiteral("value"));
+    QVERIFY(!status.ok());
+    QVERIFY2(status.reason().contains(box.path(file)), qPrintable(status.reason()));
+    QCOMPARE(box.readFile(file), bytes);
+    QVERIFY(!reg.deleteKey(key).ok());
+    QCOMPARE(box.readFile(file), bytes);
+}
+
+void tst_Registry::unusableFileFailsListing()
+{
+    Sandbox box;
+    QVERIFY(QDir().mkpath(box.odbcIni())); // a folder where odbc.ini should be
+    Registry reg;
+    QVERIFY(!reg.listSubkeys(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI")).has_value());
+    const auto status = reg.setString(dsnRoot + QStringLiteral("Sales"), QStringLiteral("Driver"), QStringLiteral("x"));
+    QVERIFY(!status.ok());
+    QVERIFY2(status.reason().contains(QStringLiteral("folder")), qPrintable(status.reason()));
+    QVERIFY(QFileInfo(box.odbcIni()).isDir());
+    // A missing file, by contrast, is an empty key.
+    QDir().rmdir(box.odbcIni());
+    QCOMPARE(reg.listSubkeys(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI")), std::optional<QStringList>(QStringList()));
+}
+
+void tst_Registry::storeFileModes()
+{
+    Sandbox box;
+    {
+        Registry reg;
+        QVERIFY(reg.setString(storeRoot + QStringLiteral("TETHRA\\p"), QStringLiteral("DB_PWD"), QStringLiteral("x")).ok());
+        QCOMPARE(QFileInfo(box.store()).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(reg.setString(dsnRoot + QStringLiteral("Sales"), QStringLiteral("Driver"), QStringLiteral("x")).ok());
+        QVERIFY(QFileInfo(box.odbcIni()).permissions().testFlag(QFile::ReadOther)); // every user's programs read it
+    }
+    QVERIFY(QFile::setPermissions(box.store(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    Registry reg;
+    QVERIFY(reg.setString(storeRoot + QStringLiteral("TETHRA\\p"), QStringLiteral("DB_PWD"), QStringLiteral("y")).ok());
+    QCOMPARE(QFileInfo(box.store()).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+}
+
+void tst_Registry::storeKeepsUnknownValueTypes()
+{
+    Sandbox box;
+    const QByteArray before = "Windows Registry Editor Version 5.00\n"
+                              "\n"
+                              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\models\\SALE_man]\n"
+                              "\"Appname\"=\"销售 \\\"管理\\\" C:\\\\x\"\n"
+                              "\"Blob\"=hex:01,02,\\\n"
+                              "  03,04\n"
+                              "\"Path\"=hex(2):25,00,00,00\n"
+                              "@=\"default\"\n";
+    QVERIFY(box.writeFile(QStringLiteral("registry.reg"), before));
+    Registry reg;
+    const QString key = storeRoot + QStringLiteral("models\\SALE_man");
+    QCOMPARE(reg.getString(key, QStringLiteral("appname")), std::optional<QString>(QStringLiteral("销售 \"管理\" C:\\x")));
+    QCOMPARE(reg.getString(key, QString()), std::optional<QString>(QStringLiteral("default")));
+    QVERIFY(!reg.getString(key, QStringLiteral("Path")).has_value()); // not a string
+    QVERIFY(reg.setNumber(key, QStringLiteral("Count"), 7).ok());
+    QCOMPARE(box.readFile(QStringLiteral("registry.reg")),
+             QByteArray("Windows Registry Editor Version 5.00\n"
+                        "\n"
+                        "[HKEY_LOCAL_MACHINE]\n"
+                        "\n"
+                        "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n"
+                        "\n"
+                        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane]\n"
+                        "\n"
+                        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\models]\n"
+                        "\n"
+                        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\models\\SALE_man]\n"
+                        "\"Appname\"=\"销售 \\\"管理\\\" C:\\\\x\"\n"
+                        "\"Blob\"=hex:01,02,\\\n"
+                        "03,04\n"
+                        "\"Path\"=hex(2):25,00,00,00\n"
+                        "@=\"default\"\n"
+                        "\"Count\"=dword:00000007\n"));
+}
+
+void tst_Registry::changesByOthersAreSeen()
+{
+    Sandbox box;
+    Registry reader;
+    Registry writer;
+    const QString key = dsnRoot + QStringLiteral("Sales");
+    QVERIFY(writer.setString(key, QStringLiteral("Database"), QStringLiteral("one")).ok());
+    QCOMPARE(reader.getString(key, QStringLiteral("Database")), std::optional<QString>(QStringLiteral("one")));
+    QVERIFY(writer.setString(key, QStringLiteral("Database"), QStringLiteral("two")).ok());
+    QCOMPARE(reader.getString(key, QStringLiteral("Database")), std::optional<QString>(QStringLiteral("two")));
+    // Rewritten in place with the same size, as the driver manager's own tools do.
+    QFile f(box.odbcIni());
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const QByteArray bytes = f.readAll();
+    f.seek(0);
+    f.write(QByteArray(bytes).replace("two", "six"));
+    f.close();
+    QCOMPARE(reader.getString(key, QStringLiteral("Database")), std::optional<QString>(QStringLiteral("six")));
+}
+
+void tst_Registry::keysOutsideTheMachineAreRefused()
+{
+    Sandbox box;
+    Registry reg;
+    QVERIFY(!reg.setString(QStringLiteral("HKEY_CURRENT_USER\\Software\\x"), QStringLiteral("a"), QStringLiteral("b")).ok());
+    QVERIFY(!reg.setString(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\\\x"), QStringLiteral("a"), QStringLiteral("b")).ok());
+    QVERIFY(!reg.deleteKey(QStringLiteral("HKEY_LOCAL_MACHINE")).ok());
+    QVERIFY(!QFile::exists(box.store()));
+}
+
+QTEST_GUILESS_MAIN(tst_Registry)
+#include "tst_registry.moc"
