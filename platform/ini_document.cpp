@@ -20,12 +20,22 @@ QByteArray fold(const QString &name)
     return fold(name.toUtf8());
 }
 
-QByteArray contentOf(const QByteArray &line)
+QByteArrayView contentOf(QByteArrayView line)
 {
     qsizetype n = line.size();
     while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r'))
         --n;
-    return line.left(n);
+    return line.first(n);
+}
+
+QByteArrayView trimmedContent(const QByteArray &line)
+{
+    return contentOf(line).trimmed();
+}
+
+bool sameName(QByteArrayView a, QByteArrayView b)
+{
+    return qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
 }
 
 bool endsLine(const QByteArray &line)
@@ -40,7 +50,7 @@ bool isBlank(char c)
 
 enum class LineKind { Blank, Comment, Header, Entry };
 
-LineKind kindOf(const QByteArray &trimmed)
+LineKind kindOf(QByteArrayView trimmed)
 {
     if (trimmed.isEmpty())
         return LineKind::Blank;
@@ -49,10 +59,10 @@ LineKind kindOf(const QByteArray &trimmed)
     return trimmed[0] == '[' ? LineKind::Header : LineKind::Entry;
 }
 
-QByteArray entryKey(const QByteArray &trimmed)
+QByteArrayView entryKey(QByteArrayView trimmed)
 {
     const qsizetype eq = trimmed.indexOf('=');
-    return (eq < 0 ? trimmed : trimmed.left(eq)).trimmed();
+    return (eq < 0 ? trimmed : trimmed.first(eq)).trimmed();
 }
 
 Status checkText(const QString &what, const QString &text)
@@ -113,9 +123,8 @@ bool IniDocument::index(QString *reason)
 {
     m_sections.clear();
     m_sectionIndex.clear();
-    m_entryIndex.clear();
     for (int i = 0; i < m_lines.size(); ++i) {
-        const QByteArray trimmed = contentOf(m_lines[i]).trimmed();
+        const QByteArrayView trimmed = trimmedContent(m_lines[i]);
         const LineKind kind = kindOf(trimmed);
         if (kind == LineKind::Header) {
             const qsizetype close = trimmed.indexOf(']');
@@ -126,32 +135,35 @@ bool IniDocument::index(QString *reason)
             }
             if (!m_sections.isEmpty())
                 m_sections.back().end = i;
-            m_sections.append({trimmed.mid(1, close - 1).trimmed(), i, int(m_lines.size()), -1});
-            // The first of several same-named sections or keys is the one that is read.
+            m_sections.append({trimmed.sliced(1, close - 1).trimmed().toByteArray(), i, int(m_lines.size()), -1});
+            // The first of several same-named sections is the one that is read.
             const QByteArray folded = fold(m_sections.back().name);
             if (!m_sectionIndex.contains(folded))
                 m_sectionIndex.insert(folded, int(m_sections.size() - 1));
         } else if (kind == LineKind::Entry && !m_sections.isEmpty()) {
             // Lines before the first section are ignored by the driver manager, and by us.
             m_sections.back().lastEntry = i;
-            const QPair<int, QByteArray> entry(int(m_sections.size() - 1), fold(entryKey(trimmed)));
-            if (!m_entryIndex.contains(entry))
-                m_entryIndex.insert(entry, i);
         }
     }
     return true;
 }
 
-const IniDocument::Section *IniDocument::section(const QByteArray &folded) const
+const IniDocument::Section *IniDocument::section(const QString &name) const
 {
-    const auto it = m_sectionIndex.constFind(folded);
+    const auto it = m_sectionIndex.constFind(fold(name));
     return it == m_sectionIndex.cend() ? nullptr : &m_sections[*it];
 }
 
-int IniDocument::entryLine(const Section &s, const QByteArray &foldedKey) const
+int IniDocument::entryLine(const Section &s, const QString &key) const
 {
-    const int sectionNo = int(&s - m_sections.constData());
-    return m_entryIndex.value({sectionNo, foldedKey}, -1);
+    // Sections are short: a scan beats keeping an index of every line.
+    const QByteArray wanted = key.toUtf8();
+    for (int i = s.header + 1; i <= s.lastEntry; ++i) {
+        const QByteArrayView trimmed = trimmedContent(m_lines[i]);
+        if (kindOf(trimmed) == LineKind::Entry && sameName(entryKey(trimmed), wanted))
+            return i;
+    }
+    return -1;
 }
 
 std::unique_ptr<RegistryDocument> IniDocument::clone() const
@@ -175,19 +187,19 @@ std::optional<QString> IniDocument::stringValue(const QStringList &key, const QS
 {
     if (key.size() != 1)
         return std::nullopt;
-    const Section *s = section(fold(key.front()));
-    const int line = s ? entryLine(*s, fold(name)) : -1;
+    const Section *s = section(key.front());
+    const int line = s ? entryLine(*s, name) : -1;
     if (line < 0)
         return std::nullopt;
-    const QByteArray trimmed = contentOf(m_lines[line]).trimmed();
+    const QByteArrayView trimmed = trimmedContent(m_lines[line]);
     const qsizetype eq = trimmed.indexOf('=');
-    return eq < 0 ? QStringLiteral("") : QString::fromUtf8(trimmed.mid(eq + 1).trimmed());
+    return eq < 0 ? QStringLiteral("") : QString::fromUtf8(trimmed.sliced(eq + 1).trimmed());
 }
 
 std::optional<QStringList> IniDocument::subkeys(const QStringList &key) const
 {
     if (key.size() == 1)
-        return section(fold(key.front())) ? std::optional<QStringList>(QStringList()) : std::nullopt;
+        return section(key.front()) ? std::optional<QStringList>(QStringList()) : std::nullopt;
     if (!key.isEmpty())
         return std::nullopt;
     QStringList names;
@@ -240,12 +252,12 @@ Status IniDocument::setValue(const QStringList &key, const QString &name, const 
     }
     const QByteArray keyBytes = name.toUtf8();
     const QByteArray valueBytes = text.toUtf8();
-    const Section *s = section(fold(key.front()));
-    const int line = s ? entryLine(*s, fold(keyBytes)) : -1;
+    const Section *s = section(key.front());
+    const int line = s ? entryLine(*s, name) : -1;
     QByteArray newContent = keyBytes + '=' + valueBytes;
     if (line >= 0) {
         // Keep the line's own spacing around "=".
-        const QByteArray old = contentOf(m_lines[line]);
+        const QByteArray old = contentOf(m_lines[line]).toByteArray();
         qsizetype eq = old.indexOf('=');
         QByteArray prefix;
         if (eq < 0) {
@@ -270,7 +282,7 @@ Status IniDocument::setValue(const QStringList &key, const QString &name, const 
     if (s) {
         insertLine((s->lastEntry >= 0 ? s->lastEntry : s->header) + 1, newContent);
     } else {
-        if (!m_lines.isEmpty() && !contentOf(m_lines.back()).trimmed().isEmpty())
+        if (!m_lines.isEmpty() && !trimmedContent(m_lines.back()).isEmpty())
             insertLine(int(m_lines.size()), QByteArray());
         insertLine(int(m_lines.size()), '[' + key.front().toUtf8() + ']');
         insertLine(int(m_lines.size()), newContent);
@@ -291,7 +303,7 @@ Status IniDocument::removeKey(const QStringList &key)
             continue;
         // Comments stay: they may describe what follows.
         for (int i = m_sections[s].end - 1; i >= m_sections[s].header; --i)
-            if (kindOf(contentOf(m_lines[i]).trimmed()) != LineKind::Comment)
+            if (kindOf(trimmedContent(m_lines[i])) != LineKind::Comment)
                 m_lines.removeAt(i);
     }
     index(nullptr);

@@ -39,8 +39,8 @@ private:
 
     explicit IniDocument(Names names) : m_names(names) { }
     bool index(QString *reason);
-    const Section *section(const QByteArray &folded) const;
-    int entryLine(const Section &s, const QByteArray &foldedKey) const;
+    const Section *section(const QString &name) const;
+    int entryLine(const Section &s, const QString &key) const;
     Status checkSectionName(const QString &name) const;
     void insertLine(int at, const QByteArray &content);
 
@@ -49,7 +49,6 @@ private:
     QByteArray m_eol = "\n"; // line end used for new lines
     QList<Section> m_sections; // file order
     QHash<QByteArray, int> m_sectionIndex; // folded name -> first section of that name
-    QHash<QPair<int, QByteArray>, int> m_entryIndex; // (section, folded key) -> first line
 };
 
 } // namespace platform

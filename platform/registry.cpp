@@ -47,14 +47,11 @@ QString environmentOr(const char *name, const QString &fallback)
     return value.isEmpty() ? fallback : value;
 }
 
-bool startsWithKeys(const QStringList &parts, const QStringList &prefix)
+// Whether the key is the prefix key or lies below it.
+bool startsWithKey(QStringView key, QStringView prefix)
 {
-    if (parts.size() < prefix.size())
-        return false;
-    for (qsizetype i = 0; i < prefix.size(); ++i)
-        if (parts[i].compare(prefix[i], Qt::CaseInsensitive) != 0)
-            return false;
-    return true;
+    return key.startsWith(prefix, Qt::CaseInsensitive)
+        && (key.size() == prefix.size() || key[prefix.size()] == QLatin1Char('\\'));
 }
 
 } // namespace
@@ -79,24 +76,27 @@ Registry::~Registry() = default;
 
 std::optional<Registry::Route> Registry::route(const QString &key, QString *reason)
 {
-    QStringList parts = key.split(QLatin1Char('\\'));
-    if (parts.size() > 1 && parts.back().isEmpty())
-        parts.removeLast();
-    if (parts.contains(QString())) {
+    QStringView path(key);
+    if (path.size() > 1 && path.endsWith(QLatin1Char('\\')))
+        path.chop(1);
+    if (path.isEmpty() || path.startsWith(QLatin1Char('\\')) || path.endsWith(QLatin1Char('\\'))
+        || path.contains(QLatin1String("\\\\"))) {
         *reason = QStringLiteral("The registry key \"%1\" has an empty name in its path").arg(key);
         return std::nullopt;
     }
-    if (!startsWithKeys(parts, {QStringLiteral("HKEY_LOCAL_MACHINE")})) {
+    if (!startsWithKey(path, u"HKEY_LOCAL_MACHINE")) {
         *reason = QStringLiteral("The registry key \"%1\" is not under HKEY_LOCAL_MACHINE").arg(key);
         return std::nullopt;
     }
-    const QString root[] = {QStringLiteral("ODBC.INI"), QStringLiteral("ODBCINST.INI")};
+    const QStringView roots[] = {u"HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI",
+                                 u"HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI"};
     for (int i = 0; i < 2; ++i) {
-        const QStringList prefix = {parts[0], QStringLiteral("SOFTWARE"), QStringLiteral("ODBC"), root[i]};
-        if (startsWithKeys(parts, prefix))
-            return Route{m_stored[i].get(), parts.mid(prefix.size())};
+        if (startsWithKey(path, roots[i])) {
+            const QStringView below = path.sliced(std::min(path.size(), roots[i].size() + 1));
+            return Route{m_stored[i].get(), below.isEmpty() ? QStringList() : below.toString().split(QLatin1Char('\\'))};
+        }
     }
-    return Route{m_stored[2].get(), parts};
+    return Route{m_stored[2].get(), path.toString().split(QLatin1Char('\\'))};
 }
 
 const RegistryDocument *Registry::current(StoredFile &file, QString *reason)

@@ -1,0 +1,58 @@
+// A second process that writes the registry, for the multi-process tests:
+//   registry_writer batches <root-key>            commit batches until killed
+//   registry_writer distinct <key> <tag> <count>  commit <count> single values
+#include "platform/registry.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+using platform::Registry;
+using platform::RegistryBatch;
+
+namespace {
+
+int batches(Registry &reg, const QString &root)
+{
+    for (;;) {
+        const auto existing = reg.listSubkeys(root);
+        if (!existing)
+            return 2;
+        const QString number = QString::number(existing->size());
+        RegistryBatch batch;
+        for (int v = 1; v <= 5; ++v) {
+            const QString name = QStringLiteral("V%1").arg(v);
+            batch.setString(root + QStringLiteral("\\Crash"), name, number);
+            batch.setString(root + QStringLiteral("\\Batch") + number, name, number);
+        }
+        if (const auto status = reg.commit(batch); !status) {
+            QTextStream(stderr) << status.reason() << '\n';
+            return 1;
+        }
+    }
+}
+
+int distinct(Registry &reg, const QString &key, const QString &tag, int count)
+{
+    for (int n = 0; n < count; ++n) {
+        if (const auto status = reg.setString(key, tag + QString::number(n), QString::number(n)); !status) {
+            QTextStream(stderr) << status.reason() << '\n';
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    Registry reg;
+    if (args.size() == 3 && args[1] == QLatin1String("batches"))
+        return batches(reg, args[2]);
+    if (args.size() == 5 && args[1] == QLatin1String("distinct"))
+        return distinct(reg, args[2], args[3], args[4].toInt());
+    QTextStream(stderr) << "usage: registry_writer batches <root> | distinct <key> <tag> <count>\n";
+    return 2;
+}
