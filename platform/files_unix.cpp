@@ -1,0 +1,186 @@
+#include "platform/files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace platform::files {
+namespace {
+
+constexpr auto everyEntry = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+
+// The entry of folder that is name ignoring case; among several, the first in
+// byte order, so the choice does not depend on the order the folder lists in.
+QString foldedMatch(const QString &folder, const QString &name)
+{
+    QString best;
+    QByteArray bestBytes;
+    QDirIterator it(folder, everyEntry);
+    while (it.hasNext()) {
+        it.next();
+        const QString candidate = it.fileName();
+        if (candidate == name)
+            return candidate; // a broken link: exists() misses it, but it is there
+        if (QString::compare(candidate, name, Qt::CaseInsensitive) != 0)
+            continue;
+        const QByteArray bytes = QFile::encodeName(candidate);
+        if (best.isNull() || bytes < bestBytes) {
+            best = candidate;
+            bestBytes = bytes;
+        }
+    }
+    return best;
+}
+
+// '*' and '?' over case-folded text.
+bool wildcardMatch(QStringView name, QStringView pattern)
+{
+    qsizetype n = 0;
+    qsizetype p = 0;
+    qsizetype starP = -1;
+    qsizetype starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == u'*') {
+            starP = p++;
+            starN = n;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+// Windows reads a trailing "." as "no extension", and "x.*" as also matching
+// "x" without one.
+bool matchesPattern(const QString &name, const QString &pattern)
+{
+    const QString folded = name.toCaseFolded();
+    const QString wanted = pattern.toCaseFolded();
+    const bool hasDot = name.contains(u'.');
+    if (wanted.endsWith(u'.'))
+        return !hasDot && wildcardMatch(folded, QStringView(wanted).chopped(1));
+    if (wanted.endsWith(".*"_L1) && !hasDot && wildcardMatch(folded, QStringView(wanted).chopped(2)))
+        return true;
+    return wildcardMatch(folded, wanted);
+}
+
+QString decodeText(QByteArray bytes)
+{
+    // Notepad's "Unicode" files announce themselves with a byte order mark.
+    if (const auto bom = QStringConverter::encodingForData(bytes); bom && *bom != QStringConverter::Utf8)
+        return QStringDecoder(*bom).decode(bytes);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    // Not UTF-8: a file saved on Chinese Windows.
+    QStringDecoder gb18030("GB18030");
+    return gb18030.isValid() ? QString(gb18030.decode(bytes)) : text;
+}
+
+} // namespace
+
+QString resolvePath(const QString &path)
+{
+    const QString given = QString(path).replace(u'\\', u'/');
+    if (given.isEmpty() || QFileInfo::exists(given))
+        return given;
+    const QStringList parts = given.split(u'/');
+    QString resolved;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            resolved += u'/';
+        const QString &part = parts.at(i);
+        if (part.isEmpty() || part == "."_L1 || part == ".."_L1 || QFileInfo::exists(resolved + part)) {
+            resolved += part;
+            continue;
+        }
+        const QString found = foldedMatch(resolved.isEmpty() ? u"."_s : resolved, part);
+        if (found.isEmpty())
+            return resolved + parts.sliced(i).join(u'/');
+        resolved += found;
+    }
+    return resolved;
+}
+
+bool fileExists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(resolvePath(path)).isFile();
+}
+
+bool folderExists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(resolvePath(path)).isDir();
+}
+
+QString readTextFile(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    QFile file(resolvePath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return decodeText(file.readAll());
+}
+
+QStringList listCurrentFolder(const QString &pattern)
+{
+    // "." and ".." stay out: Windows would list "[..]", but callers take every
+    // bracketed name for a data folder.
+    QFileInfoList entries;
+    for (const QFileInfo &entry : QDir::current().entryInfoList(everyEntry, QDir::Unsorted)) {
+        if (matchesPattern(entry.fileName(), pattern))
+            entries.append(entry);
+    }
+    std::sort(entries.begin(), entries.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        const int folded = QString::compare(a.fileName(), b.fileName(), Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.fileName() < b.fileName();
+    });
+    QStringList names;
+    names.reserve(entries.size());
+    for (const QFileInfo &entry : entries)
+        names.append(entry.isDir() ? u'[' + entry.fileName() + u']' : entry.fileName());
+    return names;
+}
+
+QString currentFolder()
+{
+    return QDir::currentPath();
+}
+
+QString programFile()
+{
+    return QCoreApplication::applicationFilePath();
+}
+
+QString programFolder()
+{
+    QString folder = QFileInfo(programFile()).path();
+    if (folder.endsWith(u'/'))
+        folder.chop(1);
+    return folder;
+}
+
+SystemFamily systemFamily()
+{
+    return SystemFamily::Unix;
+}
+
+} // namespace platform::files

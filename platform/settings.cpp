@@ -1,0 +1,104 @@
+#include "platform/settings.h"
+
+#include <QDir>
+#include <QSettings>
+
+using namespace Qt::StringLiterals;
+
+namespace platform {
+namespace {
+
+struct TextSetting
+{
+    QStringView key;
+    QStringView fallback;
+};
+
+// Every key with its default, in one place.
+constexpr TextSetting loaderFirebirdUserSetting{u"loader/firebirdUser", u"sysdba"};
+constexpr TextSetting loaderDatabaseUserSetting{u"loader/databaseUser", u"corvane"};
+constexpr TextSetting loaderPasswordSetting{u"loader/password", u"pemtor"};
+constexpr TextSetting firebirdFallbackProgramSetting{u"loader/firebirdFallbackProgram", u""};
+constexpr TextSetting managerFirebirdPasswordSetting{u"manager/firebirdPassword", u"pemtor"};
+constexpr TextSetting supportEmailSetting{u"about/supportEmail", u"support@corvane.com.cn"};
+constexpr TextSetting webAddressSetting{u"about/webAddress", u"http://www.corvane.com.cn"};
+constexpr TextSetting brandSetting{u"about/brand", u"Corvane"};
+constexpr TextSetting rightsNoticeSetting{u"about/rightsNotice",
+                                          u"Copyright (C) Corvane. All rights reserved."};
+constexpr TextSetting postgresDriverSetting{u"drivers/postgresql", u"PostgreSQL Unicode"};
+constexpr TextSetting tdsDriverSetting{u"drivers/tds", u"FreeTDS"};
+constexpr TextSetting firebirdDriverSetting{u"drivers/firebird", u"Firebird/InterBase(r) driver"};
+constexpr TextSetting accessDriverPathSetting{u"drivers/accessPath",
+                                              u"/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so"};
+constexpr QStringView loginTimeoutKey = u"session/loginTimeoutSeconds";
+constexpr int loginTimeoutDefault = 15;
+
+QString userFolder()
+{
+    const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
+    return QDir::isAbsolutePath(folder) ? folder : QDir::homePath() + u"/.config"_s;
+}
+
+std::unique_ptr<QSettings> openSettings(const QString &application)
+{
+    // Qt looks through every folder of XDG_CONFIG_DIRS each time, but fixes
+    // the user folder at first use; set it from the environment as it is now,
+    // so a changed environment (a test sandbox) is honoured.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, userFolder());
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, u"norvix"_s,
+                                       application);
+}
+
+QString text(const QSettings &settings, const TextSetting &setting)
+{
+    const QVariant value = settings.value(setting.key.toString());
+    if (!value.isValid())
+        return setting.fallback.toString();
+    // The INI reader splits a value at unquoted commas; a notice may have one.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(u", "_s);
+    return value.toString();
+}
+
+} // namespace
+
+Settings::Settings(const QString &application)
+    : m_settings(openSettings(application))
+{
+}
+
+Settings::~Settings() = default;
+
+QString Settings::loaderFirebirdUser() const { return text(*m_settings, loaderFirebirdUserSetting); }
+QString Settings::loaderDatabaseUser() const { return text(*m_settings, loaderDatabaseUserSetting); }
+QString Settings::loaderPassword() const { return text(*m_settings, loaderPasswordSetting); }
+QString Settings::firebirdFallbackProgram() const { return text(*m_settings, firebirdFallbackProgramSetting); }
+QString Settings::managerFirebirdPassword() const { return text(*m_settings, managerFirebirdPasswordSetting); }
+QString Settings::supportEmail() const { return text(*m_settings, supportEmailSetting); }
+QString Settings::webAddress() const { return text(*m_settings, webAddressSetting); }
+QString Settings::brand() const { return text(*m_settings, brandSetting); }
+QString Settings::rightsNotice() const { return text(*m_settings, rightsNoticeSetting); }
+QString Settings::postgresDriver() const { return text(*m_settings, postgresDriverSetting); }
+QString Settings::tdsDriver() const { return text(*m_settings, tdsDriverSetting); }
+QString Settings::firebirdDriver() const { return text(*m_settings, firebirdDriverSetting); }
+QString Settings::accessDriverPath() const { return text(*m_settings, accessDriverPathSetting); }
+
+int Settings::loginTimeoutSeconds() const
+{
+    bool ok = false;
+    const int seconds = m_settings->value(loginTimeoutKey.toString()).toInt(&ok);
+    // Zero would mean "wait forever" to the driver manager; no connect may hang.
+    return ok && seconds > 0 ? seconds : loginTimeoutDefault;
+}
+
+SessionConfig Settings::sessionConfig() const
+{
+    SessionConfig config;
+    config.postgresDriver = postgresDriver();
+    config.tdsDriver = tdsDriver();
+    config.firebirdDriver = firebirdDriver();
+    config.loginTimeoutSeconds = loginTimeoutSeconds();
+    return config;
+}
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/session.h"
+
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+namespace platform {
+
+// The tools' settings: INI files of organisation "norvix", one per program.
+// The user file ($XDG_CONFIG_HOME/norvix/<app>.ini, else ~/.config/...)
+// overrides the system files (<dir>/norvix/<app>.ini for each folder of
+// $XDG_CONFIG_DIRS in order, else /etc/xdg); what none sets has its built-in
+// default. Read-only: administrators edit the files.
+class Settings
+{
+public:
+    // application is "stowa" or "tethra".
+    explicit Settings(const QString &application);
+    ~Settings();
+    Settings(const Settings &) = delete;
+    Settings &operator=(const Settings &) = delete;
+
+    // The loader's accounts.
+    QString loaderFirebirdUser() const;
+    QString loaderDatabaseUser() const;
+    QString loaderPassword() const;
+    // Started when the Firebird step needs it; empty skips the step.
+    QString firebirdFallbackProgram() const;
+
+    // The manager's password for new Firebird connections.
+    QString managerFirebirdPassword() const;
+
+    QString supportEmail() const;
+    QString webAddress() const;
+    QString brand() const;
+    QString rightsNotice() const;
+
+    int loginTimeoutSeconds() const;
+    QString postgresDriver() const;
+    QString tdsDriver() const;
+    QString firebirdDriver() const;
+    QString accessDriverPath() const;
+
+    SessionConfig sessionConfig() const;
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};
+
+} // namespace platform
