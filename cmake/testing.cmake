@@ -1,13 +1,19 @@
-# norvix_add_test(<name> SOURCES <files...> LIBS <libraries...>)
+# norvix_add_test(<name> [ODBC] SOURCES <files...> LIBS <libraries...>)
 # Builds one Qt Test program and registers it with CTest. Every run happens in a
 # fresh sandbox (scripts/sandbox-run): its own ODBC files, registry store,
 # settings, home and current folder, and the offscreen platform.
+# ODBC: the test loads ODBC drivers, whose own leaks are not ours to report.
 enable_testing()
 
 function(norvix_add_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "ODBC" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE norvix_flags Qt6::Test testsupport ${T_LIBS})
     add_test(NAME ${name}
              COMMAND ${PROJECT_SOURCE_DIR}/scripts/sandbox-run $<TARGET_FILE:${name}>)
+    if(T_ODBC)
+        # Suppressing by library needs whole stacks through the drivers' frames.
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION
+            "ASAN_OPTIONS=path_list_append:fast_unwind_on_malloc=0;LSAN_OPTIONS=path_list_append:suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan-odbc.supp")
+    endif()
 endfunction()
