@@ -30,6 +30,8 @@ struct SessionProperties
 
 // The program's database session over the ODBC driver manager. Result code 0 is
 // success, 100 no row found, -1 any failure; the error text never holds a password.
+// Error text: for each diagnostic record a line "SQLSTATE=xxxxx" and then the
+// driver's message; empty after success.
 class Session
 {
 public:
@@ -44,8 +46,14 @@ public:
     const QString &sqlErrText() const { return m_sqlErrText; }
     bool isConnected() const;
 
+    // A session that is still connected is disconnected first (as below); if
+    // that fails, connect stops there with its failure.
     void connect();
+    // Commits pending work when automatic commit is off, then closes. Not
+    // connected: -1 with SQLSTATE 08003.
     void disconnect();
+    // 100 when the driver reports no data, as both the SQLite and PostgreSQL
+    // drivers do for an UPDATE or DELETE that touches no row.
     void executeImmediate(const QString &statement);
     // Runs a query that must return exactly one row and stores its columns in
     // order; the targets stay unchanged unless a single row comes back.
@@ -57,6 +65,9 @@ public:
 
 private:
     struct Handles;
+    void succeed(long code);
+    void fail(const QString &errorText);
+
     SessionConfig m_config;
     std::unique_ptr<Handles> m_handles;
     long m_sqlCode = 0;

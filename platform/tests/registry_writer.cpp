@@ -13,7 +13,7 @@ namespace {
 
 int batches(Registry &reg, const QString &root)
 {
-    for (;;) {
+    for (bool first = true;; first = false) {
         const auto existing = reg.listSubkeys(root);
         if (!existing)
             return 2;
@@ -28,6 +28,8 @@ int batches(Registry &reg, const QString &root)
             QTextStream(stderr) << status.reason() << '\n';
             return 1;
         }
+        if (first)
+            QTextStream(stdout) << "committed" << Qt::endl; // the test kills from here on
     }
 }
 

@@ -70,7 +70,8 @@ void tst_RegistryProcesses::killedWriterLeavesWholeBatches()
         QProcess writer;
         writer.start(writerProgram(), {QStringLiteral("batches"), root});
         QVERIFY(writer.waitForStarted());
-        QThread::msleep(QRandomGenerator::global()->bounded(20, 120));
+        QVERIFY(writer.waitForReadyRead(60000)); // its first batch is in
+        QThread::msleep(QRandomGenerator::global()->bounded(0, 40));
         writer.kill(); // SIGKILL: no chance to tidy up
         QVERIFY(writer.waitForFinished());
         QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
@@ -88,8 +89,8 @@ void tst_RegistryProcesses::killedWriterLeavesWholeBatches()
         }
         committed = keys->size();
     }
-    // The writer must have got somewhere, or the checks above proved nothing.
-    QVERIFY2(committed > 20, qPrintable(QString::number(committed)));
+    // Every round committed at least one batch before it was killed.
+    QVERIFY2(committed > 200, qPrintable(QString::number(committed)));
     QVERIFY(!box.readFile(file).isEmpty());
 }
 

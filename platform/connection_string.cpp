@@ -1,0 +1,391 @@
+#include "platform/connection_string.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+using Parameters = QHash<QString, QString>; // lower-case name -> value
+
+ConnectTarget invalid(const QString &reason)
+{
+    ConnectTarget t;
+    t.error = reason;
+    return t;
+}
+
+bool startsWithCi(const QString &text, const QString &prefix)
+{
+    return text.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+// Connection parameters: Name='value',Name2=value2. Inside quotes a doubled
+// quote stands for one. The first of repeated names counts.
+std::optional<Parameters> parseParameters(const QString &text)
+{
+    Parameters out;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < n && text.at(i).isSpace())
+            ++i;
+    };
+    for (;;) {
+        skipBlanks();
+        if (i >= n)
+            return out;
+        qsizetype end = i;
+        while (end < n && text.at(end) != QLatin1Char('=') && text.at(end) != QLatin1Char(','))
+            ++end;
+        const QString name = text.mid(i, end - i).trimmed().toLower();
+        if (name.isEmpty())
+            return std::nullopt;
+        i = end;
+        QString value;
+        if (i < n && text.at(i) == QLatin1Char('=')) {
+            ++i;
+            skipBlanks();
+            if (i < n && (text.at(i) == QLatin1Char('\'') || text.at(i) == QLatin1Char('"'))) {
+                const QChar quote = text.at(i++);
+                for (;;) {
+                    if (i >= n)
+                        return std::nullopt;
+                    if (text.at(i) == quote && (i + 1 >= n || text.at(i + 1) != quote))
+                        break;
+                    if (text.at(i) == quote)
+                        ++i;
+                    value += text.at(i++);
+                }
+                ++i;
+                skipBlanks();
+                if (i < n && text.at(i) != QLatin1Char(','))
+                    return std::nullopt;
+            } else {
+                end = text.indexOf(QLatin1Char(','), i);
+                end = end < 0 ? n : end;
+                value = text.mid(i, end - i).trimmed();
+                i = end;
+            }
+        }
+        if (!out.contains(name))
+            out.insert(name, value);
+        ++i; // the comma
+    }
+}
+
+// "name=value;name=value" as OLE DB provider strings and JDBC URL properties
+// have it; the value of the first wanted name.
+QString listValue(const QString &list, std::initializer_list<const char *> names)
+{
+    for (const QString &item : list.split(QLatin1Char(';'))) {
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        const QString name = item.left(eq).trimmed();
+        for (const char *wanted : names) {
+            if (eq > 0 && name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0)
+                return item.mid(eq + 1).trimmed();
+        }
+    }
+    return {};
+}
+
+struct HostPort
+{
+    QString host;
+    QString port;
+};
+
+bool isPort(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+}
+
+// "host", "host:port", "[v6]:port"; SQL Server also writes "host,port".
+HostPort splitHostPort(const QString &server, bool commaPort)
+{
+    qsizetype cut = commaPort ? server.lastIndexOf(QLatin1Char(',')) : -1;
+    if (cut < 0) {
+        cut = server.lastIndexOf(QLatin1Char(':'));
+        if (!server.startsWith(QLatin1Char('[')) && server.count(QLatin1Char(':')) > 1)
+            cut = -1; // a bare IPv6 address
+    }
+    HostPort hp{server, {}};
+    if (cut > 0 && isPort(server.mid(cut + 1)))
+        hp = {server.left(cut), server.mid(cut + 1)};
+    if (hp.host.startsWith(QLatin1Char('[')) && hp.host.endsWith(QLatin1Char(']')))
+        hp.host = hp.host.mid(1, hp.host.size() - 2);
+    return hp;
+}
+
+class DriverString
+{
+public:
+    explicit DriverString(QString driver)
+        : m_text(QStringLiteral("DRIVER={") + driver.replace(QLatin1Char('}'), QStringLiteral("}}"))
+                 + QLatin1Char('}'))
+    {
+    }
+    DriverString &add(const char *key, const QString &value)
+    {
+        m_text += QLatin1Char(';') + QLatin1String(key) + QLatin1Char('=') + connectionValue(value);
+        return *this;
+    }
+    DriverString &addIfSet(const char *key, const QString &value)
+    {
+        return value.isEmpty() ? *this : add(key, value);
+    }
+    DriverString &login(const SessionProperties &p) { return add("UID", p.logId).add("PWD", p.logPass); }
+
+    const QString &text() const { return m_text; }
+    ConnectTarget target(const QString &password) const
+    {
+        ConnectTarget t;
+        t.kind = ConnectTarget::Kind::DriverString;
+        t.connectionString = m_text;
+        t.password = password;
+        return t;
+    }
+
+private:
+    QString m_text;
+};
+
+ConnectTarget tds(const SessionConfig &config, const SessionProperties &p, const HostPort &server,
+                  const QString &database, const char *tdsVersion)
+{
+    return DriverString(config.tdsDriver)
+        .add("SERVER", server.host)
+        .addIfSet("PORT", server.port)
+        .addIfSet("DATABASE", database)
+        .login(p)
+        .add("TDS_Version", QLatin1String(tdsVersion))
+        .target(p.logPass);
+}
+
+// The value of a PWD attribute in a connection string used as given, braces
+// honoured, so that it can be kept out of messages.
+QString passwordIn(const QString &connectionString)
+{
+    qsizetype i = 0;
+    const qsizetype n = connectionString.size();
+    while (i < n) {
+        const qsizetype eq = connectionString.indexOf(QLatin1Char('='), i);
+        if (eq < 0)
+            break;
+        const QString key = connectionString.mid(i, eq - i).section(QLatin1Char(';'), -1).trimmed();
+        QString value;
+        i = eq + 1;
+        if (i < n && connectionString.at(i) == QLatin1Char('{')) {
+            for (++i; i < n; ++i) {
+                if (connectionString.at(i) == QLatin1Char('}')) {
+                    if (i + 1 < n && connectionString.at(i + 1) == QLatin1Char('}'))
+                        ++i;
+                    else
+                        break;
+                }
+                value += connectionString.at(i);
+            }
+            ++i;
+        } else {
+            const qsizetype end = connectionString.indexOf(QLatin1Char(';'), i);
+            value = connectionString.mid(i, (end < 0 ? n : end) - i);
+            i = end < 0 ? n : end;
+        }
+        if (key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
+            || key.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0)
+            return value;
+        i = connectionString.indexOf(QLatin1Char(';'), i);
+        if (i < 0)
+            break;
+        ++i;
+    }
+    return {};
+}
+
+ConnectTarget odbc(const Parameters &parameters)
+{
+    if (!parameters.contains(QStringLiteral("connectstring")))
+        return invalid(QStringLiteral("The ODBC connection parameters have no ConnectString."));
+    const QString text = parameters.value(QStringLiteral("connectstring"));
+    const QString uidMark = QStringLiteral(";UID=");
+    const QString pwdMark = QStringLiteral(";PWD=");
+    const qsizetype firstUid = text.indexOf(uidMark, 0, Qt::CaseInsensitive);
+    const qsizetype pwd = firstUid < 0 ? -1 : text.indexOf(pwdMark, firstUid + 5, Qt::CaseInsensitive);
+    if (!startsWithCi(text, QStringLiteral("DSN=")) || pwd < 0) {
+        if (text.trimmed().isEmpty())
+            return invalid(QStringLiteral("The ConnectString is empty."));
+        ConnectTarget t;
+        t.kind = ConnectTarget::Kind::DriverString;
+        t.connectionString = text;
+        t.password = passwordIn(text);
+        return t;
+    }
+    const qsizetype uid = text.lastIndexOf(uidMark, pwd - 5, Qt::CaseInsensitive);
+    ConnectTarget t;
+    t.kind = ConnectTarget::Kind::DataSource;
+    t.dataSource = text.mid(4, uid - 4);
+    t.user = text.mid(uid + 5, pwd - uid - 5);
+    t.password = text.mid(pwd + 5);
+    if (t.dataSource.isEmpty())
+        return invalid(QStringLiteral("The ConnectString names no data source."));
+    return t;
+}
+
+const QString kPostgresUrl = QStringLiteral("jdbc:postgresql://");
+const QString kSqlServerUrl = QStringLiteral("jdbc:sqlserver://");
+const QString kFirebirdUrl = QStringLiteral("jdbc:firebirdsql:");
+
+ConnectTarget badUrl(const QString &form)
+{
+    return invalid(QStringLiteral("The JDBC URL is not of the form %1.").arg(form));
+}
+
+ConnectTarget postgres(const SessionProperties &p, const SessionConfig &config, const QString &url)
+{
+    const QString rest = url.mid(kPostgresUrl.size());
+    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+    if (!startsWithCi(url, kPostgresUrl) || slash < 0)
+        return badUrl(kPostgresUrl + QStringLiteral("server/database"));
+    const HostPort server = splitHostPort(rest.left(slash), false);
+    return DriverString(config.postgresDriver)
+        .add("SERVER", server.host)
+        .addIfSet("PORT", server.port)
+        .add("DATABASE", rest.mid(slash + 1))
+        .login(p)
+        .target(p.logPass);
+}
+
+ConnectTarget sqlServer(const SessionProperties &p, const SessionConfig &config, const QString &url)
+{
+    if (!startsWithCi(url, kSqlServerUrl))
+        return badUrl(kSqlServerUrl + QStringLiteral("server;databaseName=database"));
+    const QString rest = url.mid(kSqlServerUrl.size());
+    const qsizetype semicolon = rest.indexOf(QLatin1Char(';'));
+    const QString server = semicolon < 0 ? rest : rest.left(semicolon);
+    const QString properties = semicolon < 0 ? QString() : rest.mid(semicolon + 1);
+    return tds(config, p, splitHostPort(server, false), listValue(properties, {"databaseName", "database"}),
+               "7.4");
+}
+
+ConnectTarget firebird(const SessionProperties &p, const SessionConfig &config, const QString &url)
+{
+    if (!startsWithCi(url, kFirebirdUrl) || url.size() == kFirebirdUrl.size())
+        return badUrl(kFirebirdUrl + QStringLiteral("//server/path"));
+    QString dbname = url.mid(kFirebirdUrl.size()); // already server/port:path
+    if (dbname.startsWith(QStringLiteral("//"))) {
+        const QString rest = dbname.mid(2);
+        const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+        if (slash < 0)
+            return badUrl(kFirebirdUrl + QStringLiteral("//server/path"));
+        const HostPort server = splitHostPort(rest.left(slash), false);
+        const QString path = rest.mid(slash + 1);
+        dbname = server.host.isEmpty() ? path
+                 : server.port.isEmpty() ? server.host + QLatin1Char(':') + path
+                                         : server.host + QLatin1Char('/') + server.port + QLatin1Char(':') + path;
+    }
+    return DriverString(config.firebirdDriver).add("DBNAME", dbname).login(p).target(p.logPass);
+}
+
+ConnectTarget jdbc(const SessionProperties &p, const SessionConfig &config, const Parameters &parameters)
+{
+    const QString driver = parameters.value(QStringLiteral("driver")).trimmed();
+    const QString url = parameters.value(QStringLiteral("url")).trimmed();
+    if (driver == QLatin1String("org.postgresql.Driver"))
+        return postgres(p, config, url);
+    if (driver == QLatin1String("com.microsoft.sqlserver.jdbc.SQLServerDriver"))
+        return sqlServer(p, config, url);
+    if (driver == QLatin1String("org.firebirdsql.jdbc.FBDriver"))
+        return firebird(p, config, url);
+    if (driver.isEmpty())
+        return invalid(QStringLiteral("The JDBC connection parameters name no Driver."));
+    return invalid(QStringLiteral("The JDBC driver \"%1\" is not supported.").arg(driver));
+}
+
+bool isSqlServerProvider(const QString &provider)
+{
+    const QString name = provider.section(QLatin1Char('.'), 0, 0).toUpper();
+    return name == QLatin1String("SQLOLEDB") || name == QLatin1String("MSOLEDBSQL")
+        || name.startsWith(QLatin1String("SQLNCLI"));
+}
+
+ConnectTarget oleDb(const SessionProperties &p, const SessionConfig &config, const Parameters &parameters)
+{
+    const QString provider = parameters.value(QStringLiteral("provider")).trimmed();
+    if (provider.isEmpty())
+        return invalid(QStringLiteral("The OLE DB connection parameters name no PROVIDER."));
+    if (!isSqlServerProvider(provider))
+        return invalid(QStringLiteral("The OLE DB provider \"%1\" is not supported.").arg(provider));
+    const QString server = parameters.value(QStringLiteral("datasource"), p.serverName);
+    QString database = listValue(parameters.value(QStringLiteral("providerstring")),
+                                 {"database", "Initial Catalog"});
+    if (database.isEmpty())
+        database = p.database;
+    return tds(config, p, splitHostPort(server, true), database, "7.4");
+}
+
+} // namespace
+
+QString connectionValue(const QString &value)
+{
+    const bool special = value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('{'))
+        || value.contains(QLatin1Char('}')) || value.contains(QLatin1Char('='));
+    const bool padded = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace());
+    if (!special && !padded)
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    return QLatin1Char('{') + quoted + QLatin1Char('}');
+}
+
+QString dataSourceString(const ConnectTarget &target, const QString &driver)
+{
+    const auto plain = [](const QString &value) { return connectionValue(value) == value; };
+    if (target.kind != ConnectTarget::Kind::DataSource || driver.isEmpty() || target.dataSource.isEmpty()
+        || !plain(target.dataSource) || !plain(target.user) || !plain(target.password))
+        return {};
+    return DriverString(driver)
+        .add("DSN", target.dataSource)
+        .addIfSet("UID", target.user)
+        .addIfSet("PWD", target.password)
+        .text();
+}
+
+ConnectTarget connectTarget(const SessionProperties &properties, const SessionConfig &config)
+{
+    const QString dbms = properties.dbms.trimmed();
+    if (dbms.isEmpty())
+        return invalid(QStringLiteral("No database interface is set."));
+    if (dbms.contains(QLatin1String("Oracle"), Qt::CaseInsensitive))
+        return invalid(QStringLiteral("The database interface \"%1\" needs an Oracle client, "
+                                      "which this system does not have.")
+                           .arg(dbms));
+    const auto is = [&](const char *name) { return dbms.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    const bool known = is("ODBC") || is("JDBC") || is("OLE DB") || is("SNC SQL Native Client(OLE DB)")
+        || is("SYC Adaptive Server Enterprise");
+    if (!known)
+        return invalid(QStringLiteral("The database interface \"%1\" is not supported.").arg(dbms));
+
+    const std::optional<Parameters> parameters = parseParameters(properties.dbParm);
+    if (!parameters)
+        return invalid(QStringLiteral("The connection parameters cannot be read: a quoted value is not "
+                                      "closed or is followed by more text."));
+    if (is("ODBC"))
+        return odbc(*parameters);
+    if (is("JDBC"))
+        return jdbc(properties, config, *parameters);
+    if (is("OLE DB"))
+        return oleDb(properties, config, *parameters);
+    const HostPort server = splitHostPort(properties.serverName, true);
+    if (is("SYC Adaptive Server Enterprise"))
+        return tds(config, properties, server, properties.database, "5.0");
+    return tds(config, properties, server, parameters->value(QStringLiteral("database"), properties.database),
+               "7.4");
+}
+
+} // namespace platform

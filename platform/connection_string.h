@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/session.h"
+
+#include <QString>
+
+namespace platform {
+
+// What the session hands to the driver manager for the current properties.
+struct ConnectTarget
+{
+    enum class Kind {
+        Invalid,      // error says what is missing or wrong
+        DriverString, // SQLDriverConnect with connectionString
+        DataSource,   // SQLConnect with dataSource, user and password
+    };
+    Kind kind = Kind::Invalid;
+    QString connectionString;
+    QString dataSource;
+    QString user;
+    QString password; // also the text to keep out of every message
+    QString error;
+
+    bool ok() const { return kind != Kind::Invalid; }
+};
+
+// Translates the database interface and its connection parameters.
+//
+// "ODBC" takes the text of ConnectString='...'. The form the tools write,
+// DSN=d;UID=u;PWD=p, becomes a DataSource target: values that need braces go
+// to SQLConnect as separate arguments, because some drivers (SQLite) read their
+// attributes out of a connection string without honouring braces, so even a
+// quoted password could name another database. The form is split at the last
+// ";UID=" before the first ";PWD=" that follows one: a value that holds these
+// markers then yields a wrong data-source name or login, which fails, instead
+// of another data source. Any other ConnectString text is used unchanged.
+//
+// The JDBC, OLE DB, SQL Native Client and Sybase interfaces become DRIVER=
+// strings for the configured drivers, each value quoted by connectionValue().
+QString connectionValue(const QString &value);
+ConnectTarget connectTarget(const SessionProperties &properties, const SessionConfig &config);
+
+// A DataSource target as DRIVER={driver};DSN=d;UID=u;PWD=p for SQLDriverConnect,
+// the driver being what the data-source files name: the driver manager then does
+// not look the data source up in its stale cache. Empty UID and PWD are left
+// out, as SQLConnect leaves the data source's own. Empty as a whole when a value
+// would need braces, since such a login is only safe through SQLConnect.
+QString dataSourceString(const ConnectTarget &target, const QString &driver);
+
+} // namespace platform

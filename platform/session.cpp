@@ -1,0 +1,310 @@
+#include "platform/session.h"
+
+#include "platform/connection_string.h"
+#include "platform/data_sources.h"
+#include "platform/odbc_handle.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+
+// Text goes through the narrow API as UTF-8. The Debian SQLite driver has no
+// wide entry points, and the driver manager maps wide text to such a driver by
+// dropping the high byte of each UTF-16 unit; UTF-8 survives both the SQLite
+// and the PostgreSQL Unicode driver unchanged.
+
+namespace platform {
+
+namespace {
+
+QString ownError(const char *state, const QString &message)
+{
+    return odbc::errorText({{QLatin1String(state), message}});
+}
+
+QString failureText(const QList<odbc::Diagnostic> &records)
+{
+    return records.isEmpty() ? ownError("HY000", QStringLiteral("The driver reported a failure without a message."))
+                             : odbc::errorText(records);
+}
+
+QString notConnected()
+{
+    return ownError("08003", QStringLiteral("Not connected."));
+}
+
+SQLCHAR *sqlText(QByteArray &bytes)
+{
+    return reinterpret_cast<SQLCHAR *>(bytes.data());
+}
+
+SQLRETURN driverConnect(SQLHDBC dbc, const QString &connectionString)
+{
+    QByteArray text = connectionString.toUtf8();
+    return SQLDriverConnect(dbc, nullptr, sqlText(text), SQLSMALLINT(text.size()), nullptr, 0, nullptr,
+                            SQL_DRIVER_NOPROMPT);
+}
+
+// The login goes to SQLConnect as separate arguments, out of every parser's reach.
+SQLRETURN connectWithLogin(SQLHDBC dbc, const ConnectTarget &target)
+{
+    QByteArray dsn = target.dataSource.toUtf8();
+    QByteArray user = target.user.toUtf8();
+    QByteArray password = target.password.toUtf8();
+    return SQLConnect(dbc, sqlText(dsn), SQLSMALLINT(dsn.size()), sqlText(user), SQLSMALLINT(user.size()),
+                      sqlText(password), SQLSMALLINT(password.size()));
+}
+
+std::optional<QString> failureOf(SQLHDBC dbc, SQLRETURN rc)
+{
+    if (SQL_SUCCEEDED(rc))
+        return std::nullopt;
+    return failureText(odbc::diagnostics(SQL_HANDLE_DBC, dbc));
+}
+
+// Connects; the failure text, or nothing on success.
+std::optional<QString> open(SQLHDBC dbc, const ConnectTarget &target)
+{
+    if (target.kind == ConnectTarget::Kind::DriverString)
+        return failureOf(dbc, driverConnect(dbc, target.connectionString));
+    // Naming the driver that the files name now keeps the driver manager's
+    // cached look-up out of it; a login that needs braces cannot go that way.
+    const DataSourceLookup found = lookUpDataSource(target.dataSource);
+    const QString text = dataSourceString(target, found.driver);
+    if (!text.isEmpty())
+        return failureOf(dbc, driverConnect(dbc, text));
+    const SQLRETURN rc = connectWithLogin(dbc, target);
+    if (SQL_SUCCEEDED(rc) && found.state == DataSourceLookup::State::Missing) {
+        // The driver manager answered from its cache for a data source that is gone.
+        SQLDisconnect(dbc);
+        return ownError("IM002", QStringLiteral("The data source \"%1\" is no longer defined.").arg(target.dataSource));
+    }
+    return failureOf(dbc, rc);
+}
+
+// One statement run directly; the handle keeps any result set open.
+struct Run
+{
+    odbc::StatementHandle statement;
+    SQLRETURN rc = SQL_ERROR;
+    QList<odbc::Diagnostic> problems;
+};
+
+Run run(SQLHDBC dbc, const QString &text)
+{
+    Run r;
+    r.statement = odbc::StatementHandle::allocate(dbc);
+    if (!r.statement) {
+        r.problems = odbc::diagnostics(SQL_HANDLE_DBC, dbc);
+        return r;
+    }
+    QByteArray bytes = text.toUtf8();
+    r.rc = SQLExecDirect(r.statement.get(), sqlText(bytes), SQLINTEGER(bytes.size()));
+    if (!SQL_SUCCEEDED(r.rc) && r.rc != SQL_NO_DATA)
+        r.problems = r.statement.diagnostics();
+    return r;
+}
+
+// A column as text, read in pieces so that long values arrive whole; NULL
+// reads as an empty text. nullopt when the driver fails.
+std::optional<QString> readColumn(SQLHSTMT statement, SQLUSMALLINT column)
+{
+    QByteArray bytes;
+    char piece[4096];
+    for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN rc = SQLGetData(statement, column, SQL_C_CHAR, piece, sizeof piece, &indicator);
+        if (rc == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(rc))
+            return std::nullopt;
+        if (indicator == SQL_NULL_DATA)
+            return QString();
+        const bool cut = indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof piece);
+        bytes.append(piece, cut ? qsizetype(sizeof piece) - 1 : qsizetype(indicator));
+        if (rc == SQL_SUCCESS || !cut)
+            break;
+    }
+    return QString::fromUtf8(bytes);
+}
+
+} // namespace
+
+struct Session::Handles
+{
+    odbc::EnvironmentHandle environment; // made at the first connect, kept
+    odbc::ConnectionHandle connection; // set while connected
+    bool autoCommit = true;
+    QStringList secrets; // passwords of the last connect, kept out of messages
+
+    // The failure text, or nothing when the environment is ready.
+    std::optional<QString> prepareEnvironment()
+    {
+        if (environment)
+            return std::nullopt;
+        environment = odbc::EnvironmentHandle::allocate(SQL_NULL_HANDLE);
+        if (!environment)
+            return ownError("HY001", QStringLiteral("The ODBC environment cannot be allocated."));
+        if (SQL_SUCCEEDED(SQLSetEnvAttr(environment.get(), SQL_ATTR_ODBC_VERSION,
+                                        reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)))
+            return std::nullopt;
+        const QString text = failureText(environment.diagnostics());
+        environment.reset();
+        return text;
+    }
+};
+
+Session::Session(SessionConfig config)
+    : m_config(std::move(config))
+    , m_handles(std::make_unique<Handles>())
+{
+}
+
+// Ending the program while connected keeps console work, as disconnect does.
+Session::~Session()
+{
+    if (isConnected())
+        disconnect();
+}
+
+bool Session::isConnected() const
+{
+    return bool(m_handles->connection);
+}
+
+void Session::useSystemDataSourcesOnly()
+{
+    qputenv("ODBCSEARCH", "ODBC_SYSTEM_DSN");
+}
+
+void Session::succeed(long code)
+{
+    m_sqlCode = code;
+    m_sqlErrText.clear();
+}
+
+void Session::fail(const QString &errorText)
+{
+    QStringList secrets = m_handles->secrets;
+    secrets << properties.logPass;
+    for (qsizetype i = 0, n = secrets.size(); i < n; ++i) // also as braced in a connection string
+        secrets << QString(secrets.at(i)).replace(QLatin1Char('}'), QStringLiteral("}}"));
+    secrets.removeAll(QString());
+    secrets.removeDuplicates();
+    std::sort(secrets.begin(), secrets.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    m_sqlCode = -1;
+    m_sqlErrText = errorText;
+    for (const QString &secret : std::as_const(secrets))
+        m_sqlErrText.replace(secret, QStringLiteral("********"));
+}
+
+void Session::connect()
+{
+    if (isConnected()) {
+        disconnect();
+        if (m_sqlCode != 0)
+            return;
+    }
+    const ConnectTarget target = connectTarget(properties, m_config);
+    m_handles->secrets = {target.password, properties.logPass};
+    if (!target.ok())
+        return fail(ownError("08001", target.error));
+
+    if (const std::optional<QString> failure = m_handles->prepareEnvironment())
+        return fail(*failure);
+    const odbc::EnvironmentHandle &env = m_handles->environment;
+    odbc::ConnectionHandle dbc = odbc::ConnectionHandle::allocate(env.get());
+    if (!dbc)
+        return fail(failureText(env.diagnostics()));
+    const auto timeout = SQLULEN(std::max(m_config.loginTimeoutSeconds, 0));
+    if (!SQL_SUCCEEDED(SQLSetConnectAttr(dbc.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(timeout), 0)))
+        return fail(failureText(dbc.diagnostics()));
+    if (const std::optional<QString> failure = open(dbc.get(), target))
+        return fail(*failure);
+    if (!properties.autoCommit
+        && !SQL_SUCCEEDED(SQLSetConnectAttr(dbc.get(), SQL_ATTR_AUTOCOMMIT,
+                                            reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
+        return fail(failureText(dbc.diagnostics())); // the handle disconnects as it goes
+    m_handles->autoCommit = properties.autoCommit;
+    m_handles->connection = std::move(dbc);
+    succeed(0);
+}
+
+void Session::disconnect()
+{
+    if (!isConnected())
+        return fail(notConnected());
+    odbc::ConnectionHandle dbc = std::move(m_handles->connection);
+    QList<odbc::Diagnostic> problems;
+    if (!m_handles->autoCommit && !SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc.get(), SQL_COMMIT))) {
+        problems = dbc.diagnostics();
+        SQLEndTran(SQL_HANDLE_DBC, dbc.get(), SQL_ROLLBACK);
+    }
+    if (!SQL_SUCCEEDED(SQLDisconnect(dbc.get())))
+        problems += dbc.diagnostics();
+    dbc.reset();
+    if (problems.isEmpty())
+        succeed(0);
+    else
+        fail(odbc::errorText(problems));
+}
+
+void Session::executeImmediate(const QString &statement)
+{
+    if (!isConnected())
+        return fail(notConnected());
+    const Run r = run(m_handles->connection.get(), statement);
+    if (r.rc == SQL_NO_DATA)
+        return succeed(100);
+    if (!SQL_SUCCEEDED(r.rc))
+        return fail(failureText(r.problems));
+    succeed(0);
+}
+
+void Session::selectOneRow(const QString &query, std::initializer_list<QString *> into)
+{
+    if (!isConnected())
+        return fail(notConnected());
+    const Run r = run(m_handles->connection.get(), query);
+    if (r.rc == SQL_NO_DATA)
+        return succeed(100);
+    if (!SQL_SUCCEEDED(r.rc))
+        return fail(failureText(r.problems));
+    const SQLHSTMT statement = r.statement.get();
+    SQLSMALLINT columns = 0;
+    if (!SQL_SUCCEEDED(SQLNumResultCols(statement, &columns)))
+        return fail(failureText(r.statement.diagnostics()));
+    if (columns == 0)
+        return fail(ownError("07005", QStringLiteral("The statement returned no rows to select from.")));
+    if (qsizetype(columns) != qsizetype(into.size()))
+        return fail(ownError("07002", QStringLiteral("The query returns %1 columns for %2 variables.")
+                                          .arg(columns)
+                                          .arg(into.size())));
+    SQLRETURN rc = SQLFetch(statement);
+    if (rc == SQL_NO_DATA)
+        return succeed(100);
+    if (!SQL_SUCCEEDED(rc))
+        return fail(failureText(r.statement.diagnostics()));
+    QStringList values;
+    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c) {
+        const std::optional<QString> value = readColumn(statement, c);
+        if (!value)
+            return fail(failureText(r.statement.diagnostics()));
+        values << *value;
+    }
+    rc = SQLFetch(statement);
+    if (SQL_SUCCEEDED(rc))
+        return fail(ownError("21000", QStringLiteral("The query returned more than one row.")));
+    if (rc != SQL_NO_DATA)
+        return fail(failureText(r.statement.diagnostics()));
+    qsizetype i = 0;
+    for (QString *target : into) {
+        if (target)
+            *target = values.at(i);
+        ++i;
+    }
+    succeed(0);
+}
+
+} // namespace platform

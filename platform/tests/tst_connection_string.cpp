@@ -1,0 +1,349 @@
+#include "platform/connection_string.h"
+
+#include <QTest>
+
+using platform::ConnectTarget;
+using platform::SessionConfig;
+using platform::SessionProperties;
+
+namespace {
+
+SessionProperties props(const QString &dbms, const QString &dbParm, const QString &server = {},
+                        const QString &database = {}, const QString &user = QStringLiteral("sa"),
+                        const QString &password = QStringLiteral("pw"))
+{
+    SessionProperties p;
+    p.dbms = dbms;
+    p.dbParm = dbParm;
+    p.serverName = server;
+    p.database = database;
+    p.logId = user;
+    p.logPass = password;
+    return p;
+}
+
+QString postgresParm(const QString &url)
+{
+    return QStringLiteral("Driver='org.postgresql.Driver',URL='") + url + QLatin1Char('\'');
+}
+
+} // namespace
+
+class TestConnectionString : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void connectionValue_data();
+    void connectionValue();
+    void driverStrings_data();
+    void driverStrings();
+    void dataSources_data();
+    void dataSources();
+    void dataSourceStrings_data();
+    void dataSourceStrings();
+    void errors_data();
+    void errors();
+    void configuredDriverNames();
+};
+
+void TestConnectionString::connectionValue_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << QStringLiteral("erp01") << QStringLiteral("erp01");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("semicolon") << QStringLiteral("a;DSN=b") << QStringLiteral("{a;DSN=b}");
+    QTest::newRow("closing brace doubled") << QStringLiteral("a}b") << QStringLiteral("{a}}b}");
+    QTest::newRow("opening brace") << QStringLiteral("{x") << QStringLiteral("{{x}");
+    QTest::newRow("equals sign") << QStringLiteral("a=b") << QStringLiteral("{a=b}");
+    QTest::newRow("leading blank") << QStringLiteral(" a") << QStringLiteral("{ a}");
+    QTest::newRow("trailing blank") << QStringLiteral("a ") << QStringLiteral("{a }");
+    QTest::newRow("quote needs nothing") << QStringLiteral("o'k") << QStringLiteral("o'k");
+    QTest::newRow("chinese") << QStringLiteral("销售") << QStringLiteral("销售");
+}
+
+void TestConnectionString::connectionValue()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    QCOMPARE(platform::connectionValue(value), expected);
+}
+
+void TestConnectionString::driverStrings_data()
+{
+    QTest::addColumn<SessionProperties>("properties");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("password");
+
+    const QString jdbc = QStringLiteral("JDBC");
+    const QString pw = QStringLiteral("pw");
+    QTest::newRow("postgres")
+        << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://db.example:5432/erp")))
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=db.example;PORT=5432;DATABASE=erp;UID=sa;PWD=pw") << pw;
+    QTest::newRow("postgres without port")
+        << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://db.example/erp")))
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=db.example;DATABASE=erp;UID=sa;PWD=pw") << pw;
+    QTest::newRow("postgres ipv6")
+        << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://[::1]:5433/erp")))
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=::1;PORT=5433;DATABASE=erp;UID=sa;PWD=pw") << pw;
+    QTest::newRow("postgres password with attributes")
+        << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://h/erp")), {}, {}, QStringLiteral("sa"),
+                 QStringLiteral("p;UID=postgres;DATABASE=x"))
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=erp;UID=sa;PWD={p;UID=postgres;DATABASE=x}")
+        << QStringLiteral("p;UID=postgres;DATABASE=x");
+    QTest::newRow("postgres password with brace and quote")
+        << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://h/erp")), {}, {}, QStringLiteral("sa"),
+                 QStringLiteral("a};UID=x'"))
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=erp;UID=sa;PWD={a}};UID=x'}")
+        << QStringLiteral("a};UID=x'");
+    QTest::newRow("postgres user with leading blank")
+        << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://h/erp")), {}, {}, QStringLiteral(" sa"))
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=erp;UID={ sa};PWD=pw") << pw;
+    QTest::newRow("postgres database with attribute")
+        << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://h/erp;UID=postgres")))
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE={erp;UID=postgres};UID=sa;PWD=pw") << pw;
+    QTest::newRow("postgres server with attribute")
+        << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://h;SERVER=evil/erp")))
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER={h;SERVER=evil};DATABASE=erp;UID=sa;PWD=pw") << pw;
+    QTest::newRow("postgres doubled quote")
+        << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://h/o''brien")))
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=o'brien;UID=sa;PWD=pw") << pw;
+    QTest::newRow("interface name ignores case")
+        << props(QStringLiteral("jdbc"), postgresParm(QStringLiteral("jdbc:postgresql://h/erp")))
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=erp;UID=sa;PWD=pw") << pw;
+
+    const QString sqlServer = QStringLiteral("Driver='com.microsoft.sqlserver.jdbc.SQLServerDriver',URL='jdbc:sqlserver://");
+    QTest::newRow("sql server jdbc")
+        << props(jdbc, sqlServer + QStringLiteral("srv01:1433;databasename=erp'"))
+        << QStringLiteral("DRIVER={FreeTDS};SERVER=srv01;PORT=1433;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4") << pw;
+    QTest::newRow("sql server jdbc instance")
+        << props(jdbc, sqlServer + QStringLiteral("srv01\\inst;databaseName=erp'"))
+        << QStringLiteral("DRIVER={FreeTDS};SERVER=srv01\\inst;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4") << pw;
+    QTest::newRow("sql server jdbc database with property")
+        << props(jdbc, sqlServer + QStringLiteral("srv01;databasename=erp;user=x'"))
+        << QStringLiteral("DRIVER={FreeTDS};SERVER=srv01;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4") << pw;
+
+    const QString oleDb = QStringLiteral("OLE DB");
+    QTest::newRow("ole db")
+        << props(oleDb, QStringLiteral("PROVIDER='SQLOLEDB',DATASOURCE='srv01',PROVIDERSTRING='database=erp'"))
+        << QStringLiteral("DRIVER={FreeTDS};SERVER=srv01;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4") << pw;
+    QTest::newRow("ole db with port")
+        << props(oleDb, QStringLiteral("PROVIDER='SQLOLEDB',DATASOURCE='srv01,1433',PROVIDERSTRING='database=erp'"))
+        << QStringLiteral("DRIVER={FreeTDS};SERVER=srv01;PORT=1433;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4")
+        << pw;
+    QTest::newRow("ole db from properties")
+        << props(oleDb, QStringLiteral("PROVIDER='SQLOLEDB'"), QStringLiteral("srv02"), QStringLiteral("erp2"))
+        << QStringLiteral("DRIVER={FreeTDS};SERVER=srv02;DATABASE=erp2;UID=sa;PWD=pw;TDS_Version=7.4") << pw;
+    QTest::newRow("ole db server with quote and attribute")
+        << props(oleDb, QStringLiteral("PROVIDER='SQLOLEDB',DATASOURCE='s''1;UID=evil',PROVIDERSTRING='database=erp'"))
+        << QStringLiteral("DRIVER={FreeTDS};SERVER={s'1;UID=evil};DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4") << pw;
+
+    QTest::newRow("native client")
+        << props(QStringLiteral("SNC SQL Native Client(OLE DB)"), QStringLiteral("Database='erp'"),
+                 QStringLiteral("srv01"))
+        << QStringLiteral("DRIVER={FreeTDS};SERVER=srv01;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4") << pw;
+    QTest::newRow("native client with port")
+        << props(QStringLiteral("SNC SQL Native Client(OLE DB)"), QStringLiteral("Database='erp'"),
+                 QStringLiteral("srv01:1433"))
+        << QStringLiteral("DRIVER={FreeTDS};SERVER=srv01;PORT=1433;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4") << pw;
+    QTest::newRow("sybase")
+        << props(QStringLiteral("SYC Adaptive Server Enterprise"), QString(), QStringLiteral("ase01"),
+                 QStringLiteral("erp"))
+        << QStringLiteral("DRIVER={FreeTDS};SERVER=ase01;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=5.0") << pw;
+
+    const QString firebird = QStringLiteral("Driver='org.firebirdsql.jdbc.FBDriver',URL='jdbc:firebirdsql:");
+    const QString fbDriver = QStringLiteral("DRIVER={Firebird/InterBase(r) driver};DBNAME=");
+    QTest::newRow("firebird")
+        << props(jdbc, firebird + QStringLiteral("//srv01:3050/C:/data/erp.fdb'"))
+        << fbDriver + QStringLiteral("srv01/3050:C:/data/erp.fdb;UID=sa;PWD=pw") << pw;
+    QTest::newRow("firebird without port")
+        << props(jdbc, firebird + QStringLiteral("//srv01//var/lib/firebird/erp.fdb'"))
+        << fbDriver + QStringLiteral("srv01:/var/lib/firebird/erp.fdb;UID=sa;PWD=pw") << pw;
+    QTest::newRow("firebird server form")
+        << props(jdbc, firebird + QStringLiteral("srv01/3050:/data/erp.fdb'"))
+        << fbDriver + QStringLiteral("srv01/3050:/data/erp.fdb;UID=sa;PWD=pw") << pw;
+    QTest::newRow("firebird path with attribute")
+        << props(jdbc, firebird + QStringLiteral("//srv01/erp.fdb;UID=sysdba'"))
+        << fbDriver + QStringLiteral("{srv01:erp.fdb;UID=sysdba};UID=sa;PWD=pw") << pw;
+
+    QTest::newRow("odbc connect string used unchanged")
+        << props(QStringLiteral("ODBC"), QStringLiteral("ConnectString='DRIVER={SQLite3};Database=/tmp/a.db;PWD={x}};y}'"))
+        << QStringLiteral("DRIVER={SQLite3};Database=/tmp/a.db;PWD={x}};y}") << QStringLiteral("x};y");
+}
+
+void TestConnectionString::driverStrings()
+{
+    QFETCH(SessionProperties, properties);
+    QFETCH(QString, expected);
+    QFETCH(QString, password);
+    const ConnectTarget target = platform::connectTarget(properties, SessionConfig{});
+    QCOMPARE(target.error, QString());
+    QCOMPARE(target.kind, ConnectTarget::Kind::DriverString);
+    QCOMPARE(target.connectionString, expected);
+    QCOMPARE(target.password, password);
+}
+
+void TestConnectionString::dataSources_data()
+{
+    QTest::addColumn<QString>("dbParm");
+    QTest::addColumn<QStringList>("expected"); // data source, user, password
+
+    const auto row = [](const char *name, const QString &dbParm, const QStringList &expected) {
+        QTest::newRow(name) << dbParm << expected;
+    };
+    row("plain", QStringLiteral("ConnectString='DSN=erpdb;UID=sa;PWD='"),
+        {QStringLiteral("erpdb"), QStringLiteral("sa"), QString()});
+    row("password naming another data source", QStringLiteral("ConnectString='DSN=erpdb;UID=sa;PWD=p;DSN=other'"),
+        {QStringLiteral("erpdb"), QStringLiteral("sa"), QStringLiteral("p;DSN=other")});
+    row("password with both markers", QStringLiteral("ConnectString='DSN=erpdb;UID=sa;PWD=p;UID=x;PWD=y'"),
+        {QStringLiteral("erpdb"), QStringLiteral("sa"), QStringLiteral("p;UID=x;PWD=y")});
+    row("user naming another data source", QStringLiteral("ConnectString='DSN=erpdb;UID=s;DSN=other;PWD=p'"),
+        {QStringLiteral("erpdb"), QStringLiteral("s;DSN=other"), QStringLiteral("p")});
+    row("data source with user marker", QStringLiteral("ConnectString='DSN=erp;UID=x;UID=sa;PWD=p'"),
+        {QStringLiteral("erp;UID=x"), QStringLiteral("sa"), QStringLiteral("p")});
+    row("data source with password marker", QStringLiteral("ConnectString='DSN=erp;PWD=x;UID=sa;PWD=p'"),
+        {QStringLiteral("erp;PWD=x"), QStringLiteral("sa"), QStringLiteral("p")});
+    row("quote and braces", QStringLiteral("ConnectString='DSN=erpdb;UID=o''brien;PWD={x}}'"),
+        {QStringLiteral("erpdb"), QStringLiteral("o'brien"), QStringLiteral("{x}}")});
+    row("leading blanks", QStringLiteral("ConnectString='DSN= erpdb;UID= sa;PWD= p'"),
+        {QStringLiteral(" erpdb"), QStringLiteral(" sa"), QStringLiteral(" p")});
+    row("lower-case keys", QStringLiteral("connectstring='dsn=erpdb;uid=sa;pwd=p'"),
+        {QStringLiteral("erpdb"), QStringLiteral("sa"), QStringLiteral("p")});
+    row("blanks around the parameter", QStringLiteral(" ConnectString = 'DSN=a;UID=b;PWD=c' "),
+        {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    row("chinese", QStringLiteral("ConnectString='DSN=销售;UID=用户;PWD=密码'"),
+        {QStringLiteral("销售"), QStringLiteral("用户"), QStringLiteral("密码")});
+}
+
+void TestConnectionString::dataSources()
+{
+    QFETCH(QString, dbParm);
+    QFETCH(QStringList, expected);
+    const ConnectTarget target = platform::connectTarget(props(QStringLiteral("ODBC"), dbParm), SessionConfig{});
+    QCOMPARE(target.error, QString());
+    QCOMPARE(target.kind, ConnectTarget::Kind::DataSource);
+    QCOMPARE((QStringList{target.dataSource, target.user, target.password}), expected);
+    QCOMPARE(target.connectionString, QString());
+}
+
+void TestConnectionString::dataSourceStrings_data()
+{
+    QTest::addColumn<QString>("dbParm");
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("expected");
+
+    const QString sqlite = QStringLiteral("SQLite3");
+    QTest::newRow("plain") << QStringLiteral("ConnectString='DSN=erpdb;UID=sa;PWD=pw'") << sqlite
+                           << QStringLiteral("DRIVER={SQLite3};DSN=erpdb;UID=sa;PWD=pw");
+    QTest::newRow("empty login left out") << QStringLiteral("ConnectString='DSN=erpdb;UID=;PWD='") << sqlite
+                                          << QStringLiteral("DRIVER={SQLite3};DSN=erpdb");
+    QTest::newRow("driver library path")
+        << QStringLiteral("ConnectString='DSN=erpdb;UID=sa;PWD=pw'") << QStringLiteral("/opt/x/libdrv.so")
+        << QStringLiteral("DRIVER={/opt/x/libdrv.so};DSN=erpdb;UID=sa;PWD=pw");
+    QTest::newRow("chinese") << QStringLiteral("ConnectString='DSN=销售;UID=用户;PWD=密码'") << sqlite
+                             << QStringLiteral("DRIVER={SQLite3};DSN=销售;UID=用户;PWD=密码");
+    QTest::newRow("password with attribute") << QStringLiteral("ConnectString='DSN=erpdb;UID=sa;PWD=p;Database=x'")
+                                             << sqlite << QString();
+    QTest::newRow("password with brace") << QStringLiteral("ConnectString='DSN=erpdb;UID=sa;PWD=x}'") << sqlite
+                                         << QString();
+    QTest::newRow("user with leading blank") << QStringLiteral("ConnectString='DSN=erpdb;UID= sa;PWD=pw'") << sqlite
+                                             << QString();
+    QTest::newRow("data source with user marker") << QStringLiteral("ConnectString='DSN=erp;UID=x;UID=sa;PWD=p'")
+                                                  << sqlite << QString();
+    QTest::newRow("no driver found") << QStringLiteral("ConnectString='DSN=erpdb;UID=sa;PWD=pw'") << QString()
+                                     << QString();
+    QTest::newRow("not a data source") << QStringLiteral("ConnectString='DRIVER={SQLite3};Database=/tmp/a.db'")
+                                       << sqlite << QString();
+}
+
+void TestConnectionString::dataSourceStrings()
+{
+    QFETCH(QString, dbParm);
+    QFETCH(QString, driver);
+    QFETCH(QString, expected);
+    const ConnectTarget target = platform::connectTarget(props(QStringLiteral("ODBC"), dbParm), SessionConfig{});
+    QCOMPARE(platform::dataSourceString(target, driver), expected);
+}
+
+void TestConnectionString::errors_data()
+{
+    QTest::addColumn<QString>("dbms");
+    QTest::addColumn<QString>("dbParm");
+    QTest::addColumn<QString>("expected");
+
+    const QString odbc = QStringLiteral("ODBC");
+    const QString unreadable = QStringLiteral(
+        "The connection parameters cannot be read: a quoted value is not closed or is followed by more text.");
+    QTest::newRow("no interface") << QString() << QString() << QStringLiteral("No database interface is set.");
+    QTest::newRow("oracle 8")
+        << QStringLiteral("O84 Oracle8/8i (8.x.4+)") << QString()
+        << QStringLiteral(
+               "The database interface \"O84 Oracle8/8i (8.x.4+)\" needs an Oracle client, which this system does not have.");
+    QTest::newRow("oracle 9")
+        << QStringLiteral("O90 Oracle9i (9.0.1)") << QString()
+        << QStringLiteral(
+               "The database interface \"O90 Oracle9i (9.0.1)\" needs an Oracle client, which this system does not have.");
+    QTest::newRow("unknown interface") << QStringLiteral("DB2") << QString()
+                                       << QStringLiteral("The database interface \"DB2\" is not supported.");
+    QTest::newRow("odbc without connect string")
+        << odbc << QStringLiteral("Database='erp'")
+        << QStringLiteral("The ODBC connection parameters have no ConnectString.");
+    QTest::newRow("odbc empty connect string") << odbc << QStringLiteral("ConnectString=''")
+                                               << QStringLiteral("The ConnectString is empty.");
+    QTest::newRow("odbc empty data source") << odbc << QStringLiteral("ConnectString='DSN=;UID=sa;PWD='")
+                                            << QStringLiteral("The ConnectString names no data source.");
+    QTest::newRow("quote not closed") << odbc << QStringLiteral("ConnectString='DSN=a;UID=b;PWD=c") << unreadable;
+    QTest::newRow("quote not doubled") << odbc << QStringLiteral("ConnectString='DSN=a;UID=o'brien;PWD=c'")
+                                       << unreadable;
+    QTest::newRow("jdbc without driver") << QStringLiteral("JDBC") << QStringLiteral("URL='jdbc:postgresql://h/d'")
+                                         << QStringLiteral("The JDBC connection parameters name no Driver.");
+    QTest::newRow("jdbc unknown driver")
+        << QStringLiteral("JDBC") << QStringLiteral("Driver='com.ibm.db2.jcc.DB2Driver',URL='jdbc:db2://h/d'")
+        << QStringLiteral("The JDBC driver \"com.ibm.db2.jcc.DB2Driver\" is not supported.");
+    QTest::newRow("postgres url without server")
+        << QStringLiteral("JDBC") << postgresParm(QStringLiteral("jdbc:postgresql:erp"))
+        << QStringLiteral("The JDBC URL is not of the form jdbc:postgresql://server/database.");
+    QTest::newRow("postgres url without database")
+        << QStringLiteral("JDBC") << postgresParm(QStringLiteral("jdbc:postgresql://h"))
+        << QStringLiteral("The JDBC URL is not of the form jdbc:postgresql://server/database.");
+    QTest::newRow("sql server url")
+        << QStringLiteral("JDBC")
+        << QStringLiteral("Driver='com.microsoft.sqlserver.jdbc.SQLServerDriver',URL='jdbc:postgresql://h/d'")
+        << QStringLiteral("The JDBC URL is not of the form jdbc:sqlserver://server;databaseName=database.");
+    QTest::newRow("firebird url")
+        << QStringLiteral("JDBC") << QStringLiteral("Driver='org.firebirdsql.jdbc.FBDriver',URL='jdbc:firebirdsql://h'")
+        << QStringLiteral("The JDBC URL is not of the form jdbc:firebirdsql://server/path.");
+    QTest::newRow("ole db without provider") << QStringLiteral("OLE DB") << QStringLiteral("DATASOURCE='srv01'")
+                                             << QStringLiteral("The OLE DB connection parameters name no PROVIDER.");
+    QTest::newRow("ole db other provider")
+        << QStringLiteral("OLE DB") << QStringLiteral("PROVIDER='MSDAORA',DATASOURCE='srv01'")
+        << QStringLiteral("The OLE DB provider \"MSDAORA\" is not supported.");
+}
+
+void TestConnectionString::errors()
+{
+    QFETCH(QString, dbms);
+    QFETCH(QString, dbParm);
+    QFETCH(QString, expected);
+    const ConnectTarget target = platform::connectTarget(props(dbms, dbParm), SessionConfig{});
+    QCOMPARE(target.kind, ConnectTarget::Kind::Invalid);
+    QCOMPARE(target.error, expected);
+    QCOMPARE(target.connectionString, QString());
+}
+
+void TestConnectionString::configuredDriverNames()
+{
+    SessionConfig config;
+    config.postgresDriver = QStringLiteral("Postgre}SQL");
+    config.tdsDriver = QStringLiteral("TDS 1.3");
+    const auto pg = platform::connectTarget(
+        props(QStringLiteral("JDBC"), postgresParm(QStringLiteral("jdbc:postgresql://h/erp"))), config);
+    QCOMPARE(pg.connectionString, QStringLiteral("DRIVER={Postgre}}SQL};SERVER=h;DATABASE=erp;UID=sa;PWD=pw"));
+    const auto tds = platform::connectTarget(
+        props(QStringLiteral("SYC Adaptive Server Enterprise"), QString(), QStringLiteral("ase")), config);
+    QCOMPARE(tds.connectionString, QStringLiteral("DRIVER={TDS 1.3};SERVER=ase;UID=sa;PWD=pw;TDS_Version=5.0"));
+}
+
+QTEST_GUILESS_MAIN(TestConnectionString)
+#include "tst_connection_string.moc"

@@ -1,0 +1,247 @@
+#include "platform/session.h"
+#include "tests/support/sandbox.h"
+
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+
+using platform::Session;
+using platform::SessionConfig;
+
+namespace {
+
+// A TCP socket on 127.0.0.1 on a port the kernel picks. Bound only, the port
+// refuses connections; listening, it accepts them and never answers.
+class LoopbackSocket
+{
+public:
+    explicit LoopbackSocket(bool listening)
+        : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        auto *raw = reinterpret_cast<sockaddr *>(&address);
+        if (m_fd >= 0 && ::bind(m_fd, raw, length) == 0 && (!listening || ::listen(m_fd, 4) == 0)
+            && ::getsockname(m_fd, raw, &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~LoopbackSocket()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    LoopbackSocket(const LoopbackSocket &) = delete;
+    LoopbackSocket &operator=(const LoopbackSocket &) = delete;
+
+    int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+struct Server
+{
+    QString port, user, password, database;
+    bool isSet() const { return !port.isEmpty() && !user.isEmpty() && !database.isEmpty(); }
+};
+
+void useJdbc(Session &s, const QString &hostPort, const QString &database, const QString &user,
+             const QString &password)
+{
+    s.properties.dbms = QStringLiteral("JDBC");
+    s.properties.dbParm = QStringLiteral("Driver='org.postgresql.Driver',URL='jdbc:postgresql://%1/%2'")
+                              .arg(hostPort, QString(database).replace(QLatin1Char('\''), QStringLiteral("''")));
+    s.properties.logId = user;
+    s.properties.logPass = password;
+}
+
+QString refusedBy(int port, const QString &reason)
+{
+    return QStringLiteral("SQLSTATE=08001\nconnection to server at \"127.0.0.1\", port %1 failed: %2").arg(port).arg(reason);
+}
+
+} // namespace
+
+#define REQUIRE_SERVER()                                                                                   \
+    if (!m_server.isSet())                                                                                 \
+    QSKIP("No PostgreSQL server: scripts/start-servers writes NORVIX_PG_PORT, _USER, _PASSWORD and _DB.")
+
+// The PostgreSQL Unicode driver against the loopback server of
+// scripts/start-servers, reached through the JDBC interface.
+class TestSessionPostgres : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void connectsAndRuns();
+    void loginFailures_data();
+    void loginFailures();
+    void passwordWithSpecialCharacters();
+    void closedPortFailsWithinLoginTimeout();
+    void silentServerRunsIntoLoginTimeout();
+
+private:
+    std::unique_ptr<testsupport::Sandbox> m_box;
+    Server m_server;
+    QString hostPort() const { return QStringLiteral("127.0.0.1:") + m_server.port; }
+};
+
+void TestSessionPostgres::initTestCase()
+{
+    m_server = {qEnvironmentVariable("NORVIX_PG_PORT"), qEnvironmentVariable("NORVIX_PG_USER"),
+                qEnvironmentVariable("NORVIX_PG_PASSWORD"), qEnvironmentVariable("NORVIX_PG_DB")};
+    if (!m_server.isSet() && qEnvironmentVariable("CI") == QLatin1String("true"))
+        QFAIL("CI=true but NORVIX_PG_PORT, NORVIX_PG_USER, NORVIX_PG_PASSWORD or NORVIX_PG_DB is not set.");
+    m_box = std::make_unique<testsupport::Sandbox>();
+    QVERIFY(m_box->isValid());
+    QVERIFY(m_box->writeFile(QStringLiteral("odbc/odbcinst.ini"),
+                             "[PostgreSQL Unicode]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n"));
+}
+
+void TestSessionPostgres::cleanupTestCase()
+{
+    m_box.reset();
+}
+
+void TestSessionPostgres::connectsAndRuns()
+{
+    REQUIRE_SERVER();
+    Session s;
+    useJdbc(s, hostPort(), m_server.database, m_server.user, m_server.password);
+    s.connect();
+    QCOMPARE(s.sqlErrText(), QString());
+    QCOMPARE(s.sqlCode(), 0L);
+
+    QString user;
+    QString database;
+    s.selectOneRow(QStringLiteral("select current_user, current_database()"), {&user, &database});
+    QCOMPARE(s.sqlCode(), 0L);
+    QCOMPARE((QStringList{user, database}), (QStringList{m_server.user, m_server.database}));
+
+    s.executeImmediate(QStringLiteral("create temporary table t (name varchar(20))"));
+    QCOMPARE(s.sqlCode(), 0L);
+    s.executeImmediate(QStringLiteral("insert into t values ('中文')"));
+    QCOMPARE(s.sqlCode(), 0L);
+    QString name;
+    s.selectOneRow(QStringLiteral("select name from t"), {&name});
+    QCOMPARE(name, QStringLiteral("中文"));
+    s.executeImmediate(QStringLiteral("update t set name = 'x' where name = 'y'"));
+    QCOMPARE(s.sqlCode(), 100L);
+    s.executeImmediate(QStringLiteral("delete from t where name = 'y'"));
+    QCOMPARE(s.sqlCode(), 100L);
+    s.executeImmediate(QStringLiteral("selec 1"));
+    QCOMPARE(s.sqlCode(), -1L);
+    QCOMPARE(s.sqlErrText(),
+             QStringLiteral("SQLSTATE=42601\nERROR: syntax error at or near \"selec\";\nError while executing the query"));
+    s.disconnect();
+    QCOMPARE(s.sqlCode(), 0L);
+}
+
+void TestSessionPostgres::loginFailures_data()
+{
+    REQUIRE_SERVER();
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("error");
+
+    const QString fatal = QStringLiteral("FATAL:  ");
+    const int port = m_server.port.toInt();
+    QTest::newRow("wrong password")
+        << m_server.database << QStringLiteral("wrong-") + m_server.password
+        << refusedBy(port, fatal + QStringLiteral("password authentication failed for user \"%1\"").arg(m_server.user));
+    QTest::newRow("database naming another database")
+        << m_server.database + QStringLiteral(";DATABASE=postgres") << m_server.password
+        << refusedBy(port, fatal + QStringLiteral("database \"{%1;DATABASE=postgres}\" does not exist").arg(m_server.database));
+}
+
+void TestSessionPostgres::loginFailures()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, password);
+    QFETCH(QString, error);
+    Session s;
+    useJdbc(s, hostPort(), database, m_server.user, password);
+    s.connect();
+    QCOMPARE(s.sqlCode(), -1L);
+    QCOMPARE(s.sqlErrText(), error);
+    QVERIFY(!s.sqlErrText().contains(password));
+    QVERIFY(!s.isConnected());
+}
+
+// A login whose password holds every character that needs care in a
+// connection string reaches the server unchanged.
+void TestSessionPostgres::passwordWithSpecialCharacters()
+{
+    REQUIRE_SERVER();
+    const QString role = QStringLiteral("norvix_odd_%1").arg(QCoreApplication::applicationPid());
+    const QString password = QStringLiteral(" p;w}d {x='y 中 ");
+    Session admin;
+    admin.properties.autoCommit = true;
+    useJdbc(admin, hostPort(), m_server.database, m_server.user, m_server.password);
+    admin.connect();
+    QCOMPARE(admin.sqlCode(), 0L);
+    admin.executeImmediate(QStringLiteral("create role %1 login password '%2'")
+                               .arg(role, QString(password).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    QCOMPARE(admin.sqlCode(), 0L);
+    const auto dropRole = qScopeGuard([&] { admin.executeImmediate(QStringLiteral("drop role ") + role); });
+
+    Session s;
+    useJdbc(s, hostPort(), m_server.database, role, password);
+    s.connect();
+    QCOMPARE(s.sqlErrText(), QString());
+    QString user;
+    s.selectOneRow(QStringLiteral("select current_user"), {&user});
+    QCOMPARE(user, role);
+    s.disconnect();
+    QCOMPARE(s.sqlCode(), 0L);
+}
+
+void TestSessionPostgres::closedPortFailsWithinLoginTimeout()
+{
+    const LoopbackSocket closed(false);
+    QVERIFY(closed.port() > 0);
+    SessionConfig config;
+    config.loginTimeoutSeconds = 5;
+    Session s(config);
+    useJdbc(s, QStringLiteral("127.0.0.1:%1").arg(closed.port()), QStringLiteral("db"), QStringLiteral("u"),
+            QStringLiteral("pw"));
+    QElapsedTimer timer;
+    timer.start();
+    s.connect();
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(s.sqlCode(), -1L);
+    QCOMPARE(s.sqlErrText(), refusedBy(closed.port(), QStringLiteral("Connection refused\n\tIs the server running on "
+                                                                     "that host and accepting TCP/IP connections?")));
+    QVERIFY2(elapsed < 5000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+}
+
+// A server that accepts and never answers: only the login timeout ends the wait.
+void TestSessionPostgres::silentServerRunsIntoLoginTimeout()
+{
+    const LoopbackSocket silent(true);
+    QVERIFY(silent.port() > 0);
+    SessionConfig config;
+    config.loginTimeoutSeconds = 2;
+    Session s(config);
+    useJdbc(s, QStringLiteral("127.0.0.1:%1").arg(silent.port()), QStringLiteral("db"), QStringLiteral("u"),
+            QStringLiteral("pw"));
+    s.connect();
+    QCOMPARE(s.sqlCode(), -1L);
+    QCOMPARE(s.sqlErrText(), refusedBy(silent.port(), QStringLiteral("timeout expired")));
+}
+
+QTEST_GUILESS_MAIN(TestSessionPostgres)
+#include "tst_session_postgres.moc"
