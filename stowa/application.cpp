@@ -1,0 +1,38 @@
+#include "stowa/application.h"
+
+#include "platform/session.h"
+#include "stowa/globals.h"
+#include "stowa/services.h"
+#include "stowa/uf_getpath.h"
+#include "stowa/w_tethra.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::StringLiterals;
+
+namespace stowa {
+
+Application::Application()
+    : m_settings(u"stowa"_s)
+{
+    QCoreApplication::setApplicationName(u"stowa"_s);
+    // The loader works on system data sources only, and the driver manager
+    // takes that from the environment at its first call.
+    platform::Session::useSystemDataSourcesOnly();
+    sqlca = std::make_unique<platform::Session>(m_settings.sessionConfig());
+}
+
+Application::~Application()
+{
+    m_window.reset();
+    sqlca.reset();
+}
+
+void Application::open()
+{
+    gs_dir = uf_getpath();
+    m_window = std::make_unique<w_tethra>(Services{m_registry, m_dialogs, *sqlca, m_settings});
+    m_window->show();
+}
+
+} // namespace stowa

@@ -1,0 +1,212 @@
+#include "stowa/datasource_list.h"
+
+#include "platform/registry.h"
+#include "stowa/parameter_files.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace stowa {
+namespace {
+
+QString folded(const QString &name)
+{
+    return name.toCaseFolded();
+}
+
+QString readOrEmpty(platform::Registry &registry, const QString &key, const QString &name)
+{
+    return registry.getString(key, name).value_or(QString());
+}
+
+// The loader marks its own data sources with a DatabaseName equal to the key's name.
+QStringList registeredNames(platform::Registry &registry, const QStringList &keys)
+{
+    const QString root = dataSourcesKey();
+    QStringList names;
+    for (const QString &key : keys) {
+        const auto databaseName = registry.getString(root + key, u"DatabaseName"_s);
+        if (databaseName && key.toUpper() == databaseName->toUpper())
+            names.append(key);
+    }
+    return names;
+}
+
+// The folder name of an lb_1 entry "[name]".
+QString folderOf(const QString &entry)
+{
+    return entry.size() > 2 ? entry.sliced(1, entry.size() - 2) : QString();
+}
+
+// plb_1 while it is built. Each name chains its rows, so finding the first
+// entry of a name, which the list box would search for, needs no scan.
+class Rows
+{
+public:
+    explicit Rows(qsizetype expected)
+    {
+        m_entries.reserve(expected);
+        m_nextUnmoved.reserve(expected);
+        m_movedBefore.reserve(expected);
+        m_names.reserve(expected);
+    }
+
+    bool holds(const QString &key) const { return m_names.contains(key); }
+
+    void append(const ListEntry &entry, const QString &key)
+    {
+        const qsizetype row = m_entries.size();
+        m_entries.append(entry);
+        m_nextUnmoved.append(-1);
+        m_movedBefore.append(-1);
+        Chain &chain = m_names[key];
+        if (chain.lastUnmoved >= 0)
+            m_nextUnmoved[chain.lastUnmoved] = row;
+        else
+            chain.firstUnmoved = row;
+        chain.lastUnmoved = row;
+    }
+
+    // Takes the first entry called key to the top, as name upper-cased.
+    void moveToTop(const QString &key, const QString &name)
+    {
+        const auto it = m_names.find(key);
+        if (it == m_names.end())
+            return;
+        // Moved entries stand above the others, the latest on top.
+        qsizetype row = it->latestMoved;
+        if (row >= 0) {
+            it->latestMoved = m_movedBefore[row];
+        } else if ((row = it->firstUnmoved) >= 0) {
+            it->firstUnmoved = m_nextUnmoved[row];
+            if (it->firstUnmoved < 0)
+                it->lastUnmoved = -1;
+        } else {
+            return;
+        }
+        const QString upper = name.toUpper();
+        // Upper case may fold differently beyond ASCII; the entry then goes by its new name.
+        Chain &target = upper == name ? *it : m_names[folded(upper)];
+        m_entries[row] = {upper, 1};
+        m_movedBefore[row] = target.latestMoved;
+        target.latestMoved = row;
+        m_moves.append(row);
+    }
+
+    QList<ListEntry> ordered() const
+    {
+        QList<ListEntry> out;
+        out.reserve(m_entries.size());
+        QList<bool> placed(m_entries.size(), false);
+        for (auto it = m_moves.crbegin(); it != m_moves.crend(); ++it) {
+            if (!std::exchange(placed[*it], true))
+                out.append(m_entries[*it]);
+        }
+        for (qsizetype row = 0; row < m_entries.size(); ++row) {
+            if (!placed[row])
+                out.append(m_entries[row]);
+        }
+        return out;
+    }
+
+private:
+    struct Chain
+    {
+        qsizetype firstUnmoved = -1;
+        qsizetype lastUnmoved = -1;
+        qsizetype latestMoved = -1;
+    };
+    QList<ListEntry> m_entries;
+    QList<qsizetype> m_nextUnmoved; // per row: the next unmoved row of its name
+    QList<qsizetype> m_movedBefore; // per row: the row of its name moved before it
+    QList<qsizetype> m_moves; // rows in the order they were moved
+    QHash<QString, Chain> m_names; // by folded name
+};
+
+QString applicationText(platform::Registry &registry, const QString &is_con)
+{
+    // The product names the application of SALEABC001 under SALEABC_man.
+    const QString model = is_con.size() > 3 ? is_con.chopped(3) : QString();
+    const QString appName = readOrEmpty(
+        registry, u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\models\\"_s + model + "_man"_L1, u"Appname"_s);
+    return appName.isEmpty() ? u"相关应用不存在."_s : u"《"_s + appName + u"》 数据库"_s;
+}
+
+} // namespace
+
+QString dataSourcesKey()
+{
+    return u"HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\"_s;
+}
+
+QString helpText()
+{
+    return u"当单机版数据库连接有问题时，或需要使用多个单机版数据库时, 或将单机版数据库文件集中存放在指定位置时，"
+           u"将需要使用《stowa》。当需要使用网络数据库时，请使用《tethra》创建网络数据库连接。"_s;
+}
+
+DataSourceList buildDataSourceList(platform::Registry &registry, const QStringList &lb_1)
+{
+    DataSourceList list;
+    const auto keys = registry.listSubkeys(dataSourcesKey());
+    if (!keys)
+        return list;
+    list.plb_2 = registeredNames(registry, *keys);
+
+    Rows rows(list.plb_2.size() + lb_1.size());
+    QStringList registeredKeys;
+    registeredKeys.reserve(list.plb_2.size());
+    for (const QString &name : std::as_const(list.plb_2)) {
+        registeredKeys.append(folded(name));
+        rows.append({name, 1}, registeredKeys.back());
+    }
+    for (const QString &entry : lb_1) {
+        const QString folder = folderOf(entry);
+        const QString name = folder.toUpper();
+        const QString key = folded(name);
+        if (!rows.holds(key) && isOfferedUnregistered(folder))
+            rows.append({name, 2}, key);
+    }
+    for (qsizetype i = 0; i < list.plb_2.size(); ++i)
+        rows.moveToTop(registeredKeys[i], list.plb_2[i]);
+    list.plb_1 = rows.ordered();
+    list.selectedRow = list.plb_1.isEmpty() ? -1 : 0;
+    list.raiseSelectionChanged = true;
+    return list;
+}
+
+bool isRegisteredName(const QStringList &plb_2, const QString &name)
+{
+    return std::any_of(plb_2.cbegin(), plb_2.cend(), [&](const QString &registered) {
+        return QString::compare(registered, name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+DataSourceDetails dataSourceDetails(platform::Registry &registry, const QString &is_con)
+{
+    const QString key = dataSourcesKey() + is_con;
+    // Firebird data sources keep their file under another value name.
+    const bool firebird = readOrEmpty(registry, key, u"dbTYPE"_s).toUpper() == "FDB"_L1;
+    DataSourceDetails details;
+    details.st_2 = readOrEmpty(registry, key, firebird ? u"Dbname"_s : u"DatabaseFile"_s);
+    details.st_11 = readOrEmpty(registry, key, u"DatabaseName"_s);
+    details.st_8 = u"提示: "_s;
+    return details;
+}
+
+SelectionTexts selectionTexts(platform::Registry &registry, const QString &selected)
+{
+    SelectionTexts texts;
+    texts.is_con = selected;
+    texts.st_7 = applicationText(registry, selected);
+    texts.st_2 = dataSourceDetails(registry, selected).st_2;
+    // A new selection blanks the result of the last connection test.
+    texts.st_8 = u"提示:"_s;
+    return texts;
+}
+
+} // namespace stowa

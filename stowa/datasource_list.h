@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+class Registry;
+}
+
+// The loader's list of local databases and the details of the selected one,
+// kept apart from the window so that they can be built and checked without it.
+namespace stowa {
+
+// is_key: where the system data sources live.
+QString dataSourcesKey();
+
+// st_5: what the loader is for.
+QString helpText();
+
+struct ListEntry
+{
+    QString name;
+    int picture = 1; // 1: a registered data source; 2: offered by its parameter file only
+    bool operator==(const ListEntry &) const = default;
+};
+
+struct DataSourceList
+{
+    QList<ListEntry> plb_1; // in display order
+    QStringList plb_2; // registered names, spelled as their keys
+    int selectedRow = -1; // row of plb_1 to select; -1: none
+    // False only when the data sources could not be listed: the details stay as they are.
+    bool raiseSelectionChanged = false;
+};
+
+// lb_1 is the "*." listing of the current folder taken when the window was made.
+// Names are matched whole, ignoring case: SALE12 being registered does not hide
+// a folder SALE1.
+DataSourceList buildDataSourceList(platform::Registry &registry, const QStringList &lb_1);
+
+// Whether plb_2 holds name, the whole name, ignoring case.
+bool isRegisteredName(const QStringList &plb_2, const QString &name);
+
+// What the window shows of the data source is_con; a value that cannot be read is empty.
+struct DataSourceDetails
+{
+    QString st_2; // the database file
+    QString st_11; // DatabaseName
+    QString st_12;
+    QString st_8;
+};
+DataSourceDetails dataSourceDetails(platform::Registry &registry, const QString &is_con);
+
+// Everything a change of the selection in plb_1 sets; selected is the text of
+// the selected entry, empty when there is none.
+struct SelectionTexts
+{
+    QString is_con;
+    QString st_2;
+    QString st_7; // the application that owns the database
+    QString st_8;
+    QString st_11;
+    QString st_12;
+};
+SelectionTexts selectionTexts(platform::Registry &registry, const QString &selected);
+
+} // namespace stowa

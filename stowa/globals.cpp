@@ -1,0 +1,11 @@
+#include "stowa/globals.h"
+
+#include "platform/session.h"
+
+namespace stowa {
+
+QString gs_dir;
+QString gs_dbtype;
+std::unique_ptr<platform::Session> sqlca;
+
+} // namespace stowa

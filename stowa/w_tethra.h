@@ -1,0 +1,72 @@
+#pragma once
+
+#include "stowa/services.h"
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QListWidget;
+
+namespace stowa {
+
+class uo_pcb;
+
+// The loader's main window: the list of local databases, the details of the
+// selected one and the action buttons. The controls are public because the
+// actions write their results into them.
+class w_tethra : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit w_tethra(const Services &services, QWidget *parent = nullptr);
+
+    // Rebuilds plb_1 and plb_2 and selects the first entry.
+    void wf_inivalue();
+    // Shows the details of the data source is_con.
+    void wf_fromreg();
+
+    QLabel *const p_1;
+    uo_pcb *const uo_6;
+    uo_pcb *const uo_5;
+    uo_pcb *const uo_2;
+    uo_pcb *const uo_3;
+    uo_pcb *const uo_4;
+    uo_pcb *const uo_1;
+    QLabel *const st_10;
+    QListWidget *const plb_1;
+    QLabel *const st_6;
+    QLabel *const st_7;
+    QLabel *const st_5;
+    QGroupBox *const gb_2;
+    QLabel *const st_3;
+    QLabel *const st_11;
+    QLabel *const st_4;
+    QLabel *const st_12;
+    QLabel *const st_1;
+    QLabel *const st_2;
+    QLabel *const st_8;
+    QGroupBox *const gb_1;
+    QLabel *const st_9;
+    QLabel *const shl_1;
+    QLabel *const shl_2;
+    QListWidget *const plb_2;
+    QListWidget *const lb_1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void open();
+    void plb_1_selectionchanged();
+    void p_1_doubleclicked();
+    void shl_1_clicked();
+    void shl_2_clicked();
+
+    Services m_services;
+    QString is_key;
+    QString is_con;
+};
+
+} // namespace stowa
