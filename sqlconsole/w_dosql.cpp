@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/gui/layout_units.h"
 #include "platform/session.h"
 #include "sqlconsole/console_report.h"
 
@@ -20,23 +21,12 @@ namespace sqlconsole {
 
 namespace {
 
-// Layout units to pixels at 96 dpi: x / 4.57, y / 4.
-int xPixels(int units)
-{
-    return qRound(units / 4.57);
-}
-
-int yPixels(int units)
-{
-    return qRound(units / 4.0);
-}
-
 template <typename Control>
 Control *place(QWidget *window, const QString &name, int x, int y, int width, int height)
 {
     auto *control = new Control(window);
     control->setObjectName(name);
-    control->setGeometry(xPixels(x), yPixels(y), xPixels(width), yPixels(height));
+    control->setGeometry(platform::pixelRect(x, y, width, height));
     return control;
 }
 
@@ -122,7 +112,7 @@ w_dosql::w_dosql(platform::Session &session, platform::Dialogs &dialogs, QWidget
     connect(cb_3, &QPushButton::clicked, this, &w_dosql::cb_3_clicked);
     connect(cb_4, &QPushButton::clicked, this, &w_dosql::cb_4_clicked);
 
-    setFixedSize(xPixels(2080), yPixels(1732));
+    setFixedSize(platform::pixelRect(0, 0, 2080, 1732).size());
     QRect frame(QPoint(), size());
     frame.moveCenter(screen()->availableGeometry().center());
     move(frame.topLeft());

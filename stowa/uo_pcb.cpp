@@ -1,6 +1,6 @@
 #include "stowa/uo_pcb.h"
 
-#include "stowa/layout_units.h"
+#include "platform/gui/layout_units.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -10,6 +10,8 @@
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
+using platform::xPixels;
+using platform::yPixels;
 
 namespace stowa {
 

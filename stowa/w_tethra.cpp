@@ -6,7 +6,7 @@
 #include "stowa/artwork.h"
 #include "stowa/classic_group_box.h"
 #include "stowa/datasource_list.h"
-#include "stowa/layout_units.h"
+#include "platform/gui/layout_units.h"
 #include "stowa/uo_pcb.h"
 
 #include <QGroupBox>
@@ -17,6 +17,9 @@
 #include <QSignalBlocker>
 
 using namespace Qt::StringLiterals;
+using platform::pixelRect;
+using platform::xPixels;
+using platform::yPixels;
 
 namespace stowa {
 

@@ -3,7 +3,7 @@
 #include <QRect>
 #include <QtGlobal>
 
-namespace stowa {
+namespace platform {
 
 // Layout units to pixels at 96 dpi: a pixel is 4.57 units across and 4 down.
 constexpr int xPixels(int units)
@@ -21,4 +21,4 @@ constexpr QRect pixelRect(int x, int y, int width, int height)
     return QRect(xPixels(x), yPixels(y), xPixels(width), yPixels(height));
 }
 
-} // namespace stowa
+} // namespace platform
