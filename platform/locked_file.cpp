@@ -2,11 +2,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QSaveFile>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -105,22 +110,30 @@ Status replaceFile(const QString &path, const QByteArray &bytes, std::optional<i
 
 FileWriteLock::FileWriteLock(const QString &path)
     : m_path(path)
-    , m_lock(path + QStringLiteral(".lock"))
 {
+}
+
+FileWriteLock::~FileWriteLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // releases the lock
 }
 
 Status FileWriteLock::acquire()
 {
-    if (m_lock.tryLock(10000))
-        return {};
-    switch (m_lock.error()) {
-    case QLockFile::LockFailedError:
-        return Status::failure(QStringLiteral("%1 is being written by another program").arg(m_path));
-    case QLockFile::PermissionError:
-        return Status::failure(QStringLiteral("no right to write in the folder of %1").arg(m_path));
-    default:
-        return Status::failure(QStringLiteral("cannot lock %1").arg(m_path));
+    const QByteArray lockPath = QFile::encodeName(m_path + QStringLiteral(".lock"));
+    m_fd = ::open(lockPath.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (m_fd < 0)
+        return Status::failure(QStringLiteral("cannot lock %1: %2").arg(m_path, systemError(errno)));
+    QDeadlineTimer deadline(10000);
+    while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return Status::failure(QStringLiteral("cannot lock %1: %2").arg(m_path, systemError(errno)));
+        if (deadline.hasExpired())
+            return Status::failure(QStringLiteral("%1 is being written by another program").arg(m_path));
+        QThread::msleep(5);
     }
+    return {};
 }
 
 } // namespace platform

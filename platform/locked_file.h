@@ -3,7 +3,6 @@
 #include "platform/status.h"
 
 #include <QByteArray>
-#include <QLockFile>
 #include <QString>
 
 #include <optional>
@@ -42,16 +41,21 @@ FileContent readWholeFile(const QString &path);
 Status replaceFile(const QString &path, const QByteArray &bytes,
                    std::optional<int> newFilePermissions = std::nullopt);
 
-// Cross-process lock for writing one file, kept beside it as "<file>.lock".
+// Cross-process lock for writing one file, taken on "<file>.lock" beside it.
+// The kernel drops it when its holder dies, so a killed writer never leaves
+// the file locked for the next one.
 class FileWriteLock
 {
 public:
     explicit FileWriteLock(const QString &path);
+    ~FileWriteLock();
+    FileWriteLock(const FileWriteLock &) = delete;
+    FileWriteLock &operator=(const FileWriteLock &) = delete;
     Status acquire();
 
 private:
     QString m_path;
-    QLockFile m_lock;
+    int m_fd = -1;
 };
 
 } // namespace platform

@@ -70,7 +70,9 @@ void tst_RegistryProcesses::killedWriterLeavesWholeBatches()
         QProcess writer;
         writer.start(writerProgram(), {QStringLiteral("batches"), root});
         QVERIFY(writer.waitForStarted());
-        QVERIFY(writer.waitForReadyRead(60000)); // its first batch is in
+        // Wait for its first batch to be in.
+        QVERIFY2(writer.waitForReadyRead(60000),
+                 qPrintable(QStringLiteral("round %1: %2").arg(round).arg(QString::fromLocal8Bit(writer.readAllStandardError()))));
         QThread::msleep(QRandomGenerator::global()->bounded(0, 40));
         writer.kill(); // SIGKILL: no chance to tidy up
         QVERIFY(writer.waitForFinished());
