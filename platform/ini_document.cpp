@@ -1,5 +1,7 @@
 #include "platform/ini_document.h"
 
+#include "platform/registry.h"
+
 #include <QStringDecoder>
 
 namespace platform {
@@ -209,19 +211,29 @@ std::optional<QStringList> IniDocument::subkeys(const QStringList &key) const
     return names;
 }
 
+Status checkDataSourceName(const QString &name)
+{
+    const QString what = QStringLiteral("The name \"%1\"").arg(name);
+    if (name.isEmpty())
+        return Status::failure(QStringLiteral("A data source needs a name"));
+    if (name.toUtf8().size() > maxDsnBytes)
+        return Status::failure(
+            QStringLiteral("%1 is longer than the %2 characters a data-source name may have").arg(what).arg(maxDsnBytes));
+    for (const char *c = forbiddenDsnCharacters; *c; ++c)
+        if (name.contains(QLatin1Char(*c)))
+            return Status::failure(
+                QStringLiteral("%1 holds \"%2\", which a data-source name may not contain").arg(what, QChar::fromLatin1(*c)));
+    return checkText(what, name);
+}
+
 Status IniDocument::checkSectionName(const QString &name) const
 {
     const QString what = QStringLiteral("The name \"%1\"").arg(name);
     if (name.isEmpty())
         return Status::failure(QStringLiteral("A section of an ODBC INI file needs a name"));
     if (m_names == Names::DataSources) {
-        if (name.toUtf8().size() > maxDsnBytes)
-            return Status::failure(
-                QStringLiteral("%1 is longer than the %2 characters a data-source name may have").arg(what).arg(maxDsnBytes));
-        for (const char *c = forbiddenDsnCharacters; *c; ++c)
-            if (name.contains(QLatin1Char(*c)))
-                return Status::failure(
-                    QStringLiteral("%1 holds \"%2\", which a data-source name may not contain").arg(what, QChar::fromLatin1(*c)));
+        if (Status s = checkDataSourceName(name); !s)
+            return s;
     }
     if (name.contains(QLatin1Char(']')))
         return Status::failure(QStringLiteral("%1 holds \"]\", which ends a section name in an ODBC INI file").arg(what));

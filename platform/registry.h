@@ -12,6 +12,10 @@
 
 namespace platform {
 
+// Whether the driver manager takes name as a data-source name: 1 to 32 bytes,
+// none of []{}(),;?*=!@\, no line break and no blank at either end.
+Status checkDataSourceName(const QString &name);
+
 // Writes that belong together (one registration, one profile save): committed
 // under one lock and with one atomic replace per file.
 class RegistryBatch
