@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace platform {
+class Dialogs;
+}
+
+// What the loader's load buttons do, apart from the window: pick or take a
+// database, ask before loading one again, and hand it to the registration of
+// its type. Each action says whether the window must refresh its lists.
+namespace stowa {
+
+// The registrations the flow dispatches to; each reports its own outcome.
+struct Registrations
+{
+    std::function<void(const QString &name, const QString &file, const QString &type)> uf_stowa;
+    std::function<void(const QString &name, const QString &file)> uf_mstowa;
+    std::function<void(const QString &name, const QString &file)> uf_fbstowa;
+    std::function<void(const QString &name)> uf_mysqlstowa;
+    std::function<void(const QString &name)> uf_db2load;
+    // The window's own SQL Anywhere 8 and Access registrations; they refresh
+    // the lists themselves.
+    std::function<void(const QString &fileName, const QString &path)> wf_stowa;
+    std::function<void(const QString &fileName, const QString &path)> wf_mstowa;
+};
+
+enum class Refresh { No, Yes };
+
+// "选择": a file of any supported type. plb_2 holds the registered names.
+Refresh uo_6_clicked(platform::Dialogs &dialogs, const QStringList &plb_2, const Registrations &routines);
+
+// "加载": the database selected in the list (selected is empty when none is),
+// found through its parameter file below the current folder and its file below
+// gs_dir + "/vantry".
+Refresh uo_5_clicked(platform::Dialogs &dialogs, const QString &selected, const QStringList &plb_2,
+                     const QString &gs_dir, const Registrations &routines);
+
+// "选择加载": a SQL Anywhere or Access file through the window's own functions.
+void uo_1_clicked(platform::Dialogs &dialogs, const Registrations &routines);
+
+} // namespace stowa
