@@ -1,12 +1,19 @@
 #include "stowa/w_tethra.h"
 
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/gui/desktop.h"
-#include "platform/settings.h"
-#include "stowa/artwork.h"
-#include "stowa/classic_group_box.h"
-#include "stowa/datasource_list.h"
 #include "platform/gui/layout_units.h"
+#include "platform/session.h"
+#include "platform/settings.h"
+#include "sqlconsole/w_dosql.h"
+#include "stowa/artwork.h"
+#include "stowa/busy_cursor.h"
+#include "stowa/classic_group_box.h"
+#include "stowa/connection_test.h"
+#include "stowa/datasource_list.h"
+#include "stowa/globals.h"
+#include "stowa/unload.h"
 #include "stowa/uo_pcb.h"
 
 #include <QGroupBox>
@@ -17,6 +24,7 @@
 #include <QSignalBlocker>
 
 using namespace Qt::StringLiterals;
+using platform::Dialogs;
 using platform::pixelRect;
 using platform::xPixels;
 using platform::yPixels;
@@ -213,6 +221,8 @@ w_tethra::w_tethra(const Services &services, QWidget *parent)
     uo_5->setFocus();
 
     connect(plb_1, &QListWidget::itemSelectionChanged, this, &w_tethra::plb_1_selectionchanged);
+    connect(uo_2, &uo_pcb::clicked, this, &w_tethra::uo_2_clicked);
+    connect(uo_3, &uo_pcb::clicked, this, &w_tethra::uo_3_clicked);
     connect(uo_4, &uo_pcb::clicked, this, &w_tethra::close);
 
     setFixedSize(xPixels(1847), yPixels(1632));
@@ -259,11 +269,15 @@ void w_tethra::wf_fromreg()
     st_8->setText(details.st_8);
 }
 
-void w_tethra::plb_1_selectionchanged()
+QString w_tethra::selectedName() const
 {
     const QList<QListWidgetItem *> selected = plb_1->selectedItems();
-    const SelectionTexts texts =
-        selectionTexts(m_services.registry, selected.isEmpty() ? QString() : selected.first()->text());
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+void w_tethra::plb_1_selectionchanged()
+{
+    const SelectionTexts texts = selectionTexts(m_services.registry, selectedName());
     is_con = texts.is_con;
     wf_fromreg();
     st_8->setText(texts.st_8);
@@ -276,6 +290,76 @@ void w_tethra::p_1_doubleclicked()
 {
     uo_1->show();
     uo_1->raise();
+}
+
+int w_tethra::wf_conndb()
+{
+    const ConnectOutcome outcome = [this] {
+        const BusyCursor busy;
+        return connectDataSource(m_services.session, m_services.settings, selectedName(), gs_dbtype);
+    }();
+    if (outcome.code != 0) {
+        m_services.dialogs.messageBox(u"Code="_s + QString::number(outcome.code), outcome.errorText);
+        return int(outcome.code);
+    }
+    st_11->setText(outcome.name);
+    st_12->setText(outcome.version);
+    if (outcome.probeCode == 100)
+        st_8->setText(u"未找到相关数据库信息."_s);
+    return 0;
+}
+
+// What the test and the console have in common: the selected data source
+// connected, or the user told why not.
+bool w_tethra::connectSelected()
+{
+    const QString name = selectedName();
+    if (!isRegisteredName(entries(plb_2), name)) {
+        m_services.dialogs.messageBox(u"提示"_s, u"数据库< "_s + name + u" >未加载."_s);
+        return false;
+    }
+    gs_dbtype = dataSourceType(m_services.registry, name);
+    if (wf_conndb() != 0) {
+        st_8->setText(u"提示: 数据库连接失败."_s);
+        m_services.dialogs.messageBox(u"提示"_s,
+                                      u"数据库连接失败, 请重新加载数据库或者联系系统管理员或软件作者("_s
+                                          + m_services.settings.supportEmail() + u")."_s,
+                                      Dialogs::Icon::StopSign);
+        return false;
+    }
+    return true;
+}
+
+void w_tethra::uo_3_clicked()
+{
+    if (!connectSelected())
+        return;
+    m_services.session.disconnect();
+    st_8->setText(u"提示: "_s + selectedName() + u" 数据库连接成功."_s);
+}
+
+void w_tethra::p_1_rbuttondown()
+{
+    if (!connectSelected())
+        return;
+    sqlconsole::w_dosql console(m_services.session, m_services.dialogs, this);
+    console.exec();
+    m_services.session.disconnect();
+}
+
+void w_tethra::uo_2_clicked()
+{
+    const QString name = selectedName();
+    if (name.isEmpty())
+        return;
+    if (m_services.dialogs.messageBox(u"提示"_s, u"是否要卸载数据库 "_s + name + u" ?"_s, Dialogs::Icon::Question,
+                                      Dialogs::Buttons::YesNo)
+        == 2)
+        return;
+    if (const platform::Status status = unloadDataSource(m_services.registry, name); !status)
+        m_services.dialogs.messageBox(u"提示"_s, u"数据库 "_s + name + u" 卸载失败: "_s + status.reason(),
+                                      Dialogs::Icon::StopSign);
+    wf_inivalue();
 }
 
 void w_tethra::shl_1_clicked()
@@ -292,6 +376,11 @@ bool w_tethra::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == p_1 && event->type() == QEvent::MouseButtonDblClick) {
         p_1_doubleclicked();
+        return true;
+    }
+    if (watched == p_1 && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        p_1_rbuttondown();
         return true;
     }
     if ((watched == shl_1 || watched == shl_2) && event->type() == QEvent::MouseButtonRelease) {

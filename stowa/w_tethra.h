@@ -26,6 +26,9 @@ public:
     void wf_inivalue();
     // Shows the details of the data source is_con.
     void wf_fromreg();
+    // Connects sqlca to the selected data source as gs_dbtype asks and shows
+    // the database's name and version; the result code of the connect.
+    int wf_conndb();
 
     QLabel *const p_1;
     uo_pcb *const uo_6;
@@ -61,6 +64,11 @@ private:
     void open();
     void plb_1_selectionchanged();
     void p_1_doubleclicked();
+    void p_1_rbuttondown();
+    void uo_2_clicked();
+    void uo_3_clicked();
+    bool connectSelected();
+    QString selectedName() const;
     void shl_1_clicked();
     void shl_2_clicked();
 

@@ -1,0 +1,58 @@
+#include "stowa/connection_test.h"
+
+#include "platform/registry.h"
+#include "platform/session.h"
+#include "platform/settings.h"
+
+using namespace Qt::StringLiterals;
+
+namespace stowa {
+
+namespace {
+
+// Inside the quoted connection parameters a quote stands doubled, so a
+// password holding one still reaches the driver whole.
+QString quoted(QString value)
+{
+    return value.replace(u'\'', u"''"_s);
+}
+
+} // namespace
+
+QString dataSourceType(platform::Registry &registry, const QString &name)
+{
+    return registry.getString(u"HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBC.INI\\"_s + name, u"dbTYPE"_s)
+        .value_or(QString())
+        .toUpper();
+}
+
+QString connectionParameters(const platform::Settings &settings, const QString &name, const QString &dbType)
+{
+    const QString user = dbType == u"FDB" ? settings.loaderFirebirdUser() : settings.loaderDatabaseUser();
+    return u"ConnectString='DSN="_s + quoted(name) + u";UID="_s + quoted(user) + u";PWD="_s
+        + quoted(settings.loaderPassword()) + u'\'';
+}
+
+ConnectOutcome connectDataSource(platform::Session &session, const platform::Settings &settings,
+                                 const QString &name, const QString &dbType)
+{
+    session.properties.dbms = u"ODBC"_s;
+    session.properties.autoCommit = false;
+    session.properties.dbParm = connectionParameters(settings, name, dbType);
+    // Whatever was left connected elsewhere goes first; a session that was
+    // not connected is no reason to stop.
+    session.disconnect();
+    session.connect();
+
+    ConnectOutcome outcome;
+    outcome.code = session.sqlCode();
+    if (outcome.code != 0) {
+        outcome.errorText = session.sqlErrText();
+        return outcome;
+    }
+    session.selectOneRow(u"select db_name , db_mdbversion from sys_sysinfo "_s, {&outcome.name, &outcome.version});
+    outcome.probeCode = session.sqlCode();
+    return outcome;
+}
+
+} // namespace stowa

@@ -1,0 +1,68 @@
+#include "stowa/registration_access.h"
+
+#include "platform/files.h"
+#include "platform/registry.h"
+#include "platform/settings.h"
+#include "stowa/file_registration.h"
+#include "stowa/registration_common.h"
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace stowa {
+namespace {
+
+// On Windows the Jet driver is found below SystemRoot by the system family,
+// and any other family ends silently. That branch is Windows only and left
+// out here: on Linux the driver is the MDB driver the settings name.
+std::optional<QString> accessDriver(platform::Dialogs &dialogs, const platform::Settings &settings)
+{
+    const QString driver = pathOnDisk(settings.accessDriverPath());
+    if (platform::files::fileExists(driver))
+        return driver;
+    showEngineMissing(dialogs, driver, EngineHint::ParameterFile);
+    return std::nullopt;
+}
+
+bool registerDataSource(platform::Registry &registry, platform::Dialogs &dialogs, const QString &driver,
+                        const QString &name, const QString &databaseFile, const std::optional<QString> &dbType)
+{
+    if (!acceptDataSourceName(dialogs, name))
+        return false;
+    const QString file = pathOnDisk(databaseFile);
+    const QString key = dataSourceKey(name);
+    platform::RegistryBatch batch;
+    batch.setString(key, u"DatabaseFile"_s, file);
+    if (dbType) // the window's registration writes none
+        batch.setString(key, u"dbTYPE"_s, *dbType);
+    batch.setString(key, u"DBQ"_s, file);
+    batch.setString(key, u"DatabaseName"_s, name);
+    batch.setString(key, u"Driver"_s, driver);
+    batch.setNumber(key, u"DriverId"_s, 25);
+    batch.setString(key, u"FIL"_s, u"MS Access;"_s);
+    batch.setNumber(key, u"SafeTransactions"_s, 0);
+    batch.setString(key, u"UID"_s, QString());
+    // The MDB driver opens the file named here; Jet read DBQ.
+    batch.setString(key, u"Database"_s, file);
+    return commitLoad(registry, dialogs, batch, name);
+}
+
+} // namespace
+
+bool uf_mstowa(platform::Registry &registry, platform::Dialogs &dialogs, const platform::Settings &settings,
+               const QString &as_db, const QString &as_dbfile)
+{
+    const std::optional<QString> driver = accessDriver(dialogs, settings);
+    return driver && registerDataSource(registry, dialogs, *driver, as_db, as_dbfile, u"MDB"_s);
+}
+
+bool wf_mstowa(platform::Registry &registry, platform::Dialogs &dialogs, const platform::Settings &settings,
+               const QString &as_dbfile, const QString &as_dbpath)
+{
+    const std::optional<QString> driver = accessDriver(dialogs, settings);
+    return driver && registerDataSource(registry, dialogs, *driver, nameBeforeFirstDot(as_dbfile), as_dbpath,
+                                        std::nullopt);
+}
+
+} // namespace stowa

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/status.h"
+
+#include <QString>
+
+namespace platform {
+class Registry;
+}
+
+namespace stowa {
+
+// Removes the data source name: first the Engines\Jet and Engines keys an
+// Access data source may carry, then its own key. One batch, so the three go
+// under one lock and the file is replaced once, or not at all.
+platform::Status unloadDataSource(platform::Registry &registry, const QString &name);
+
+} // namespace stowa
