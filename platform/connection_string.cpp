@@ -131,9 +131,11 @@ public:
                  + QLatin1Char('}'))
     {
     }
-    DriverString &add(const char *key, const QString &value)
+    DriverString &add(const char *key, const QString &value) { return add(QLatin1String(key), value); }
+    DriverString &add(QLatin1String key, const QString &value) { return add(QString(key), value); }
+    DriverString &add(const QString &key, const QString &value)
     {
-        m_text += QLatin1Char(';') + QLatin1String(key) + QLatin1Char('=') + connectionValue(value);
+        m_text += QLatin1Char(';') + key + QLatin1Char('=') + connectionValue(value);
         return *this;
     }
     DriverString &addIfSet(const char *key, const QString &value)
@@ -343,17 +345,24 @@ QString connectionValue(const QString &value)
     return QLatin1Char('{') + quoted + QLatin1Char('}');
 }
 
-QString dataSourceString(const ConnectTarget &target, const QString &driver)
+QString dataSourceString(const ConnectTarget &target, const DataSourceLookup &found)
 {
     const auto plain = [](const QString &value) { return connectionValue(value) == value; };
-    if (target.kind != ConnectTarget::Kind::DataSource || driver.isEmpty() || target.dataSource.isEmpty()
+    if (target.kind != ConnectTarget::Kind::DataSource || found.driver.isEmpty() || target.dataSource.isEmpty()
         || !plain(target.dataSource) || !plain(target.user) || !plain(target.password))
         return {};
-    return DriverString(driver)
-        .add("DSN", target.dataSource)
-        .addIfSet("UID", target.user)
-        .addIfSet("PWD", target.password)
-        .text();
+    DriverString text(found.driver);
+    text.add("DSN", target.dataSource);
+    for (const auto &[key, value] : found.attributes) {
+        if (!plain(key) || !plain(value))
+            return {};
+        // The login given wins over the data source's own.
+        const bool login = key.compare(QLatin1String("UID"), Qt::CaseInsensitive) == 0
+            || key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0;
+        if (!login || (key.compare(QLatin1String("UID"), Qt::CaseInsensitive) == 0 ? target.user : target.password).isEmpty())
+            text.add(key, value);
+    }
+    return text.addIfSet("UID", target.user).addIfSet("PWD", target.password).text();
 }
 
 ConnectTarget connectTarget(const SessionProperties &properties, const SessionConfig &config)

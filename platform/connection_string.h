@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data_sources.h"
 #include "platform/session.h"
 
 #include <QString>
@@ -40,11 +41,13 @@ struct ConnectTarget
 QString connectionValue(const QString &value);
 ConnectTarget connectTarget(const SessionProperties &properties, const SessionConfig &config);
 
-// A DataSource target as DRIVER={driver};DSN=d;UID=u;PWD=p for SQLDriverConnect,
-// the driver being what the data-source files name: the driver manager then does
-// not look the data source up in its stale cache. Empty UID and PWD are left
-// out, as SQLConnect leaves the data source's own. Empty as a whole when a value
-// would need braces, since such a login is only safe through SQLConnect.
-QString dataSourceString(const ConnectTarget &target, const QString &driver);
+// A DataSource target as DRIVER={driver};DSN=d;<its values>;UID=u;PWD=p for
+// SQLDriverConnect, with the driver and values that the data-source files hold
+// now: the driver manager then does not answer from its stale cache, and drivers
+// that ignore the data source once DRIVER= is given still get its values. Empty
+// UID and PWD are left out, as SQLConnect leaves the data source's own. Empty as
+// a whole when a value would need braces, since that is only safe through
+// SQLConnect.
+QString dataSourceString(const ConnectTarget &target, const DataSourceLookup &found);
 
 } // namespace platform

@@ -42,6 +42,9 @@ DataSourceLookup lookUpDataSource(const QString &name)
         if (driver && !driver->isEmpty()) {
             result.state = DataSourceLookup::State::Found;
             result.driver = *driver;
+            for (const auto &[key, value] : document->sectionValues(name).value_or(QList<std::pair<QString, QString>>()))
+                if (key.compare(QLatin1String("Driver"), Qt::CaseInsensitive) != 0)
+                    result.attributes.append({key, value});
             return result;
         }
     }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace platform {
 
-// Where the data-source files say a data source's driver is.
+// What the data-source files say of a data source: its driver and values.
 struct DataSourceLookup
 {
     enum class State {
@@ -14,6 +17,8 @@ struct DataSourceLookup
     };
     State state = State::Unknown;
     QString driver;
+    // The data source's other values (Driver left out), in file order.
+    QList<std::pair<QString, QString>> attributes;
 };
 
 // Reads the data-source files as the driver manager does (ODBCSEARCH picks the

@@ -198,6 +198,23 @@ std::optional<QString> IniDocument::stringValue(const QStringList &key, const QS
     return eq < 0 ? QStringLiteral("") : QString::fromUtf8(trimmed.sliced(eq + 1).trimmed());
 }
 
+std::optional<QList<std::pair<QString, QString>>> IniDocument::sectionValues(const QString &name) const
+{
+    const Section *s = section(name);
+    if (!s)
+        return std::nullopt;
+    QList<std::pair<QString, QString>> values;
+    for (int i = s->header + 1; i <= s->lastEntry; ++i) {
+        const QByteArrayView trimmed = trimmedContent(m_lines[i]);
+        if (kindOf(trimmed) != LineKind::Entry)
+            continue;
+        const QString key = QString::fromUtf8(entryKey(trimmed));
+        if (entryLine(*s, key) == i) // the first of its name is the one read
+            values.append({key, *stringValue({name}, key)});
+    }
+    return values;
+}
+
 std::optional<QStringList> IniDocument::subkeys(const QStringList &key) const
 {
     if (key.size() == 1)

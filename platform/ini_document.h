@@ -28,6 +28,10 @@ public:
     Status setValue(const QStringList &key, const QString &name, const RegistryValue &value) override;
     Status removeKey(const QStringList &key) override;
 
+    // The values of a section in file order, the first of repeated names only;
+    // nothing when there is no such section.
+    std::optional<QList<std::pair<QString, QString>>> sectionValues(const QString &section) const;
+
 private:
     struct Section
     {

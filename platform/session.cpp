@@ -71,7 +71,7 @@ std::optional<QString> open(SQLHDBC dbc, const ConnectTarget &target)
     // Naming the driver that the files name now keeps the driver manager's
     // cached look-up out of it; a login that needs braces cannot go that way.
     const DataSourceLookup found = lookUpDataSource(target.dataSource);
-    const QString text = dataSourceString(target, found.driver);
+    const QString text = dataSourceString(target, found);
     if (!text.isEmpty())
         return failureOf(dbc, driverConnect(dbc, text));
     const SQLRETURN rc = connectWithLogin(dbc, target);

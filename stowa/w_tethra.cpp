@@ -221,6 +221,9 @@ w_tethra::w_tethra(const Services &services, QWidget *parent)
     uo_5->setFocus();
 
     connect(plb_1, &QListWidget::itemSelectionChanged, this, &w_tethra::plb_1_selectionchanged);
+    connect(uo_6, &uo_pcb::clicked, this, &w_tethra::uo_6_clicked);
+    connect(uo_5, &uo_pcb::clicked, this, &w_tethra::uo_5_clicked);
+    connect(uo_1, &uo_pcb::clicked, this, &w_tethra::uo_1_clicked);
     connect(uo_2, &uo_pcb::clicked, this, &w_tethra::uo_2_clicked);
     connect(uo_3, &uo_pcb::clicked, this, &w_tethra::uo_3_clicked);
     connect(uo_4, &uo_pcb::clicked, this, &w_tethra::close);
@@ -269,6 +272,11 @@ void w_tethra::wf_fromreg()
     st_8->setText(details.st_8);
 }
 
+QStringList w_tethra::registeredNames() const
+{
+    return entries(plb_2);
+}
+
 QString w_tethra::selectedName() const
 {
     const QList<QListWidgetItem *> selected = plb_1->selectedItems();
@@ -314,7 +322,7 @@ int w_tethra::wf_conndb()
 bool w_tethra::connectSelected()
 {
     const QString name = selectedName();
-    if (!isRegisteredName(entries(plb_2), name)) {
+    if (!isRegisteredName(registeredNames(), name)) {
         m_services.dialogs.messageBox(u"提示"_s, u"数据库< "_s + name + u" >未加载."_s);
         return false;
     }

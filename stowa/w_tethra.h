@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stowa/load_flow.h"
 #include "stowa/services.h"
 
 #include <QWidget>
@@ -29,6 +30,10 @@ public:
     // Connects sqlca to the selected data source as gs_dbtype asks and shows
     // the database's name and version; the result code of the connect.
     int wf_conndb();
+    // The window's own SQL Anywhere 8 and Access registrations of a chosen
+    // file; after a load they reset the test result and refresh the lists.
+    void wf_stowa(const QString &as_dbfile, const QString &as_dbpath);
+    void wf_mstowa(const QString &as_dbfile, const QString &as_dbpath);
 
     QLabel *const p_1;
     uo_pcb *const uo_6;
@@ -65,10 +70,16 @@ private:
     void plb_1_selectionchanged();
     void p_1_doubleclicked();
     void p_1_rbuttondown();
+    void uo_1_clicked();
+    void uo_5_clicked();
+    void uo_6_clicked();
     void uo_2_clicked();
     void uo_3_clicked();
     bool connectSelected();
     QString selectedName() const;
+    QStringList registeredNames() const;
+    void afterOwnLoad(bool loaded);
+    Registrations registrations();
     void shl_1_clicked();
     void shl_2_clicked();
 

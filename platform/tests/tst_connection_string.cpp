@@ -5,6 +5,8 @@
 using platform::ConnectTarget;
 using platform::SessionConfig;
 using platform::SessionProperties;
+using namespace Qt::StringLiterals;
+using Attributes = QList<std::pair<QString, QString>>;
 
 namespace {
 
@@ -232,29 +234,40 @@ void TestConnectionString::dataSourceStrings_data()
     QTest::addColumn<QString>("dbParm");
     QTest::addColumn<QString>("driver");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<Attributes>("attributes");
 
     const QString sqlite = QStringLiteral("SQLite3");
     QTest::newRow("plain") << QStringLiteral("ConnectString='DSN=erpdb;UID=sa;PWD=pw'") << sqlite
-                           << QStringLiteral("DRIVER={SQLite3};DSN=erpdb;UID=sa;PWD=pw");
+                           << QStringLiteral("DRIVER={SQLite3};DSN=erpdb;UID=sa;PWD=pw") << Attributes();
     QTest::newRow("empty login left out") << QStringLiteral("ConnectString='DSN=erpdb;UID=;PWD='") << sqlite
-                                          << QStringLiteral("DRIVER={SQLite3};DSN=erpdb");
+                                          << QStringLiteral("DRIVER={SQLite3};DSN=erpdb") << Attributes();
     QTest::newRow("driver library path")
         << QStringLiteral("ConnectString='DSN=erpdb;UID=sa;PWD=pw'") << QStringLiteral("/opt/x/libdrv.so")
-        << QStringLiteral("DRIVER={/opt/x/libdrv.so};DSN=erpdb;UID=sa;PWD=pw");
+        << QStringLiteral("DRIVER={/opt/x/libdrv.so};DSN=erpdb;UID=sa;PWD=pw") << Attributes();
     QTest::newRow("chinese") << QStringLiteral("ConnectString='DSN=销售;UID=用户;PWD=密码'") << sqlite
-                             << QStringLiteral("DRIVER={SQLite3};DSN=销售;UID=用户;PWD=密码");
+                             << QStringLiteral("DRIVER={SQLite3};DSN=销售;UID=用户;PWD=密码") << Attributes();
     QTest::newRow("password with attribute") << QStringLiteral("ConnectString='DSN=erpdb;UID=sa;PWD=p;Database=x'")
-                                             << sqlite << QString();
+                                             << sqlite << QString() << Attributes();
     QTest::newRow("password with brace") << QStringLiteral("ConnectString='DSN=erpdb;UID=sa;PWD=x}'") << sqlite
-                                         << QString();
+                                         << QString() << Attributes();
     QTest::newRow("user with leading blank") << QStringLiteral("ConnectString='DSN=erpdb;UID= sa;PWD=pw'") << sqlite
-                                             << QString();
+                                             << QString() << Attributes();
     QTest::newRow("data source with user marker") << QStringLiteral("ConnectString='DSN=erp;UID=x;UID=sa;PWD=p'")
-                                                  << sqlite << QString();
+                                                  << sqlite << QString() << Attributes();
     QTest::newRow("no driver found") << QStringLiteral("ConnectString='DSN=erpdb;UID=sa;PWD=pw'") << QString()
-                                     << QString();
+                                     << QString() << Attributes();
     QTest::newRow("not a data source") << QStringLiteral("ConnectString='DRIVER={SQLite3};Database=/tmp/a.db'")
-                                       << sqlite << QString();
+                                       << sqlite << QString() << Attributes();
+    const Attributes shop = {{u"Server"_s, u"localhost"_s}, {u"Port"_s, u"3306"_s}, {u"Database"_s, u"shop"_s},
+                             {u"UID"_s, u"corvane"_s}};
+    QTest::newRow("values of the data source") << QStringLiteral("ConnectString='DSN=shop;UID=;PWD=pemtor'") << u"MariaDB"_s
+                                               << u"DRIVER={MariaDB};DSN=shop;Server=localhost;Port=3306;Database=shop;UID=corvane;PWD=pemtor"_s
+                                               << shop;
+    QTest::newRow("given login wins") << QStringLiteral("ConnectString='DSN=shop;UID=sa;PWD=pw'") << u"MariaDB"_s
+                                      << u"DRIVER={MariaDB};DSN=shop;Server=localhost;Port=3306;Database=shop;UID=sa;PWD=pw"_s
+                                      << shop;
+    QTest::newRow("value that needs braces") << QStringLiteral("ConnectString='DSN=a;UID=sa;PWD=pw'") << sqlite << QString()
+                                             << Attributes{{u"Database"_s, u"/srv/a;b.db"_s}};
 }
 
 void TestConnectionString::dataSourceStrings()
@@ -262,8 +275,12 @@ void TestConnectionString::dataSourceStrings()
     QFETCH(QString, dbParm);
     QFETCH(QString, driver);
     QFETCH(QString, expected);
+    QFETCH(Attributes, attributes);
     const ConnectTarget target = platform::connectTarget(props(QStringLiteral("ODBC"), dbParm), SessionConfig{});
-    QCOMPARE(platform::dataSourceString(target, driver), expected);
+    platform::DataSourceLookup found;
+    found.driver = driver;
+    found.attributes = attributes;
+    QCOMPARE(platform::dataSourceString(target, found), expected);
 }
 
 void TestConnectionString::errors_data()

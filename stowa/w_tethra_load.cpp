@@ -1,0 +1,74 @@
+// The main window's load buttons: "选择", "加载" and the hidden "选择加载".
+#include "stowa/w_tethra.h"
+
+#include "stowa/globals.h"
+#include "stowa/registration_access.h"
+#include "stowa/registration_db2.h"
+#include "stowa/registration_firebird.h"
+#include "stowa/registration_mysql.h"
+#include "stowa/registration_sqlanywhere.h"
+#include "stowa/uf_getpath.h"
+
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+
+namespace stowa {
+
+Registrations w_tethra::registrations()
+{
+    const Services &s = m_services;
+    return {
+        [s](const QString &name, const QString &file, const QString &type) {
+            uf_stowa(s.registry, s.dialogs, gs_dir, name, file, type);
+        },
+        [s](const QString &name, const QString &file) { uf_mstowa(s.registry, s.dialogs, s.settings, name, file); },
+        [s](const QString &name, const QString &file) {
+            uf_fbstowa(s.registry, s.dialogs, s.session, s.settings, gs_dir, name, file);
+        },
+        [s](const QString &name) { uf_mysqlstowa(s.registry, s.dialogs, gs_dir, name); },
+        [s](const QString &name) { uf_db2load(s.registry, s.dialogs, gs_dir, name); },
+        [this](const QString &file, const QString &path) { wf_stowa(file, path); },
+        [this](const QString &file, const QString &path) { wf_mstowa(file, path); },
+    };
+}
+
+void w_tethra::uo_6_clicked()
+{
+    if (stowa::uo_6_clicked(m_services.dialogs, registeredNames(), registrations()) == Refresh::Yes)
+        wf_inivalue();
+}
+
+void w_tethra::uo_5_clicked()
+{
+    if (stowa::uo_5_clicked(m_services.dialogs, selectedName(), registeredNames(), gs_dir, registrations())
+        == Refresh::Yes)
+        wf_inivalue();
+}
+
+void w_tethra::uo_1_clicked()
+{
+    stowa::uo_1_clicked(m_services.dialogs, registrations());
+}
+
+void w_tethra::wf_stowa(const QString &as_dbfile, const QString &as_dbpath)
+{
+    afterOwnLoad(stowa::wf_stowa(m_services.registry, m_services.dialogs, uf_getpath(), as_dbfile, as_dbpath));
+}
+
+void w_tethra::wf_mstowa(const QString &as_dbfile, const QString &as_dbpath)
+{
+    afterOwnLoad(stowa::wf_mstowa(m_services.registry, m_services.dialogs, m_services.settings, as_dbfile, as_dbpath));
+}
+
+void w_tethra::afterOwnLoad(bool loaded)
+{
+    if (!loaded)
+        return;
+    st_8->setText(u"提示:"_s);
+    st_11->clear();
+    st_12->clear();
+    wf_inivalue();
+}
+
+} // namespace stowa
