@@ -1,5 +1,6 @@
 #include "platform/session.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/servers.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -52,7 +53,6 @@ private:
 struct Server
 {
     QString port, user, password, database;
-    bool isSet() const { return !port.isEmpty() && !user.isEmpty() && !database.isEmpty(); }
 };
 
 void useJdbc(Session &s, const QString &hostPort, const QString &database, const QString &user,
@@ -72,9 +72,7 @@ QString refusedBy(int port, const QString &reason)
 
 } // namespace
 
-#define REQUIRE_SERVER()                                                                                   \
-    if (!m_server.isSet())                                                                                 \
-    QSKIP("No PostgreSQL server: scripts/start-servers writes NORVIX_PG_PORT, _USER, _PASSWORD and _DB.")
+#define REQUIRE_SERVER() NORVIX_REQUIRE_SERVER("NORVIX_PG_PORT", "NORVIX_PG_USER", "NORVIX_PG_PASSWORD", "NORVIX_PG_DB")
 
 // The PostgreSQL Unicode driver against the loopback server of
 // scripts/start-servers, reached through the JDBC interface.
@@ -103,8 +101,6 @@ void TestSessionPostgres::initTestCase()
 {
     m_server = {qEnvironmentVariable("NORVIX_PG_PORT"), qEnvironmentVariable("NORVIX_PG_USER"),
                 qEnvironmentVariable("NORVIX_PG_PASSWORD"), qEnvironmentVariable("NORVIX_PG_DB")};
-    if (!m_server.isSet() && qEnvironmentVariable("CI") == QLatin1String("true"))
-        QFAIL("CI=true but NORVIX_PG_PORT, NORVIX_PG_USER, NORVIX_PG_PASSWORD or NORVIX_PG_DB is not set.");
     m_box = std::make_unique<testsupport::Sandbox>();
     QVERIFY(m_box->isValid());
     QVERIFY(m_box->writeFile(QStringLiteral("odbc/odbcinst.ini"),

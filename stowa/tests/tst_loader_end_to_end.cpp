@@ -5,6 +5,7 @@
 #include "stowa/uo_pcb.h"
 #include "stowa/w_tethra.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/servers.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QApplication>
@@ -30,8 +31,6 @@ using Buttons = platform::Dialogs::Buttons;
 namespace {
 
 const QString mariadbDriver = u"/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so"_s;
-const char *const serverFacts[] = {"NORVIX_MARIADB_SOCKET", "NORVIX_MARIADB_PORT", "NORVIX_MARIADB_USER",
-                                   "NORVIX_MARIADB_PASSWORD", "NORVIX_MARIADB_DB"};
 
 QString fact(const char *name)
 {
@@ -125,18 +124,7 @@ private:
 
 void TestLoaderEndToEnd::initTestCase()
 {
-    QStringList missing;
-    for (const char *name : serverFacts) {
-        if (qEnvironmentVariableIsEmpty(name))
-            missing << QString::fromLatin1(name);
-    }
-    if (!missing.isEmpty()) {
-        const QByteArray why =
-            "No MariaDB server: " + missing.join(u", "_s).toUtf8() + " not set (scripts/start-servers sets them).";
-        if (qEnvironmentVariable("CI") == u"true"_s)
-            QFAIL(why.constData());
-        QSKIP(why.constData());
-    }
+    NORVIX_REQUIRE_MARIADB();
     QVERIFY2(QFile::exists(mariadbDriver), "the MariaDB ODBC driver (odbc-mariadb) is missing");
     // As the loader does, before the first ODBC call.
     platform::Session::useSystemDataSourcesOnly();

@@ -4,6 +4,7 @@
 #include "stowa/connection_test.h"
 #include "stowa/registration_mysql.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/servers.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QDir>
@@ -18,8 +19,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr auto mariadbDriver = "/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so";
-const char *const serverFacts[] = {"NORVIX_MARIADB_SOCKET", "NORVIX_MARIADB_PORT", "NORVIX_MARIADB_USER",
-                                   "NORVIX_MARIADB_PASSWORD", "NORVIX_MARIADB_DB"};
 
 } // namespace
 
@@ -45,18 +44,7 @@ private:
 
 void tst_MysqlEndToEnd::initTestCase()
 {
-    QStringList missing;
-    for (const char *fact : serverFacts) {
-        if (qEnvironmentVariableIsEmpty(fact))
-            missing << QString::fromLatin1(fact);
-    }
-    if (!missing.isEmpty()) {
-        const QByteArray why =
-            "No MariaDB server: " + missing.join(u", "_s).toUtf8() + " not set (scripts/start-servers sets them).";
-        if (qEnvironmentVariable("CI") == u"true"_s)
-            QFAIL(why.constData());
-        QSKIP(why.constData());
-    }
+    NORVIX_REQUIRE_MARIADB();
     QVERIFY2(QFile::exists(QString::fromLatin1(mariadbDriver)), "the MariaDB ODBC driver (odbc-mariadb) is missing");
     // As the loader does, before the first ODBC call.
     platform::Session::useSystemDataSourcesOnly();
