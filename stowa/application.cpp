@@ -1,5 +1,6 @@
 #include "stowa/application.h"
 
+#include "platform/gui/qt_texts.h"
 #include "platform/session.h"
 #include "stowa/globals.h"
 #include "stowa/services.h"
@@ -16,6 +17,7 @@ Application::Application()
     : m_settings(u"stowa"_s)
 {
     QCoreApplication::setApplicationName(u"stowa"_s);
+    platform::useChineseQtTexts();
     // The loader works on system data sources only, and the driver manager
     // takes that from the environment at its first call.
     platform::Session::useSystemDataSourcesOnly();
