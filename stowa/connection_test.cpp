@@ -3,6 +3,7 @@
 #include "platform/registry.h"
 #include "platform/session.h"
 #include "platform/settings.h"
+#include "stowa/registration_common.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,7 +22,7 @@ QString quoted(QString value)
 
 QString dataSourceType(platform::Registry &registry, const QString &name)
 {
-    return registry.getString(u"HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBC.INI\\"_s + name, u"dbTYPE"_s)
+    return registry.getString(dataSourceKey(name), u"dbTYPE"_s)
         .value_or(QString())
         .toUpper();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/registry.h"
 #include "stowa/parameter_files.h"
+#include "stowa/registration_common.h"
 
 #include <QHash>
 
@@ -140,7 +141,7 @@ QString applicationText(platform::Registry &registry, const QString &is_con)
 
 QString dataSourcesKey()
 {
-    return u"HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\"_s;
+    return dataSourceKey(QString());
 }
 
 QString helpText()

@@ -1,6 +1,7 @@
 #include "stowa/unload.h"
 
 #include "platform/registry.h"
+#include "stowa/registration_common.h"
 
 using namespace Qt::StringLiterals;
 
@@ -9,9 +10,10 @@ namespace stowa {
 platform::Status unloadDataSource(platform::Registry &registry, const QString &name)
 {
     platform::RegistryBatch batch;
-    batch.deleteKey(u"HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBC.INI\\"_s + name + u"\\Engines\\Jet"_s);
-    batch.deleteKey(u"HKEY_LOCAL_MACHINE\\Software\\ODBC\\ODBC.INI\\"_s + name + u"\\Engines"_s);
-    batch.deleteKey(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\"_s + name);
+    const QString key = dataSourceKey(name);
+    batch.deleteKey(key + u"\\Engines\\Jet"_s);
+    batch.deleteKey(key + u"\\Engines"_s);
+    batch.deleteKey(key);
     return registry.commit(batch);
 }
 
