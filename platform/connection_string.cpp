@@ -210,11 +210,57 @@ QString passwordIn(const QString &connectionString)
     return {};
 }
 
+// "DSN=d;UID=u;PWD=p" read as attributes, braces honoured; nothing when the
+// text is not exactly these three.
+std::optional<ConnectTarget> bracedLogin(const QString &text)
+{
+    static const char *const keys[] = {"DSN", "UID", "PWD"};
+    QString values[3];
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    for (int k = 0; k < 3; ++k) {
+        const QString key = QLatin1String(keys[k]) + QLatin1Char('=');
+        if (text.mid(i, key.size()).compare(key, Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+        i += key.size();
+        if (i < n && text.at(i) == QLatin1Char('{')) {
+            for (++i;; ++i) {
+                if (i >= n)
+                    return std::nullopt;
+                if (text.at(i) == QLatin1Char('}')) {
+                    if (i + 1 >= n || text.at(i + 1) != QLatin1Char('}'))
+                        break;
+                    ++i;
+                }
+                values[k] += text.at(i);
+            }
+            ++i;
+        } else {
+            const qsizetype end = text.indexOf(QLatin1Char(';'), i);
+            values[k] = text.mid(i, (end < 0 ? n : end) - i);
+            i = end < 0 ? n : end;
+        }
+        if (k < 2 && (i >= n || text.at(i) != QLatin1Char(';')))
+            return std::nullopt;
+        ++i;
+    }
+    if (i <= n)
+        return std::nullopt; // more text after PWD
+    ConnectTarget t;
+    t.kind = ConnectTarget::Kind::DataSource;
+    t.dataSource = values[0];
+    t.user = values[1];
+    t.password = values[2];
+    return t;
+}
+
 ConnectTarget odbc(const Parameters &parameters)
 {
     if (!parameters.contains(QStringLiteral("connectstring")))
         return invalid(QStringLiteral("The ODBC connection parameters have no ConnectString."));
     const QString text = parameters.value(QStringLiteral("connectstring"));
+    if (std::optional<ConnectTarget> braced = bracedLogin(text); braced && !braced->dataSource.isEmpty())
+        return *braced;
     const QString uidMark = QStringLiteral(";UID=");
     const QString pwdMark = QStringLiteral(";PWD=");
     const qsizetype firstUid = text.indexOf(uidMark, 0, Qt::CaseInsensitive);
@@ -343,6 +389,14 @@ QString connectionValue(const QString &value)
     QString quoted = value;
     quoted.replace(QLatin1Char('}'), QStringLiteral("}}"));
     return QLatin1Char('{') + quoted + QLatin1Char('}');
+}
+
+QString odbcConnectParameters(const QString &dataSource, const QString &user, const QString &password)
+{
+    const QString text = QStringLiteral("DSN=") + connectionValue(dataSource) + QStringLiteral(";UID=")
+        + connectionValue(user) + QStringLiteral(";PWD=") + connectionValue(password);
+    return QStringLiteral("ConnectString='") + QString(text).replace(QLatin1Char('\''), QStringLiteral("''"))
+        + QLatin1Char('\'');
 }
 
 QString dataSourceString(const ConnectTarget &target, const DataSourceLookup &found)

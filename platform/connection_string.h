@@ -34,12 +34,19 @@ struct ConnectTarget
 // quoted password could name another database. The form is split at the last
 // ";UID=" before the first ";PWD=" that follows one: a value that holds these
 // markers then yields a wrong data-source name or login, which fails, instead
-// of another data source. Any other ConnectString text is used unchanged.
+// of another data source. Values in braces, as odbcConnectParameters() writes
+// them, are read whole. Any other ConnectString text is used unchanged.
 //
 // The JDBC, OLE DB, SQL Native Client and Sybase interfaces become DRIVER=
 // strings for the configured drivers, each value quoted by connectionValue().
 QString connectionValue(const QString &value);
 ConnectTarget connectTarget(const SessionProperties &properties, const SessionConfig &config);
+
+// The ODBC interface's connection parameters for a data source and login:
+// ConnectString='DSN=<dataSource>;UID=<user>;PWD=<password>'. A value that
+// would end early or add an attribute goes in braces, and a quote is doubled,
+// so every value reaches the driver as given.
+QString odbcConnectParameters(const QString &dataSource, const QString &user, const QString &password);
 
 // A DataSource target as DRIVER={driver};DSN=d;<its values>;UID=u;PWD=p for
 // SQLDriverConnect, with the driver and values that the data-source files hold

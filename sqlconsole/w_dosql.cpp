@@ -2,7 +2,8 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "platform/gui/layout_units.h"
+#include "platform/gui/classic_group_box.h"
+#include "platform/gui/widgets.h"
 #include "platform/session.h"
 #include "sqlconsole/console_report.h"
 
@@ -11,24 +12,14 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
-#include <QStyleFactory>
 
 using namespace Qt::StringLiterals;
+using platform::place;
+using platform::setColor;
 
 namespace sqlconsole {
 
 namespace {
-
-template <typename Control>
-Control *place(QWidget *window, const QString &name, int x, int y, int width, int height)
-{
-    auto *control = new Control(window);
-    control->setObjectName(name);
-    control->setGeometry(platform::pixelRect(x, y, width, height));
-    return control;
-}
 
 QPushButton *button(QWidget *window, const QString &name, const QString &caption, int x)
 {
@@ -49,13 +40,6 @@ QPlainTextEdit *editor(QWidget *window, const QString &name, int y, int height)
     return e;
 }
 
-void setColor(QWidget *widget, QPalette::ColorRole role, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
-}
-
 } // namespace
 
 w_dosql::w_dosql(platform::Session &session, platform::Dialogs &dialogs, QWidget *parent)
@@ -73,20 +57,14 @@ w_dosql::w_dosql(platform::Session &session, platform::Dialogs &dialogs, QWidget
 {
     setWindowTitle(u"SQL处理器"_s);
     setModal(true);
-    QFont font(u"Arial"_s);
-    font.setPointSize(9);
-    font.setWeight(QFont::Normal);
-    setFont(font);
-    const QColor buttonFace = palette().color(QPalette::Button);
-    setColor(this, QPalette::Window, buttonFace);
+    setFont(platform::arial(9));
+    platform::useButtonFace(this);
+    const QColor buttonFace = palette().color(QPalette::Window);
 
     gb_1->setTitle(u" 文件名称 "_s);
     // The layout puts st_2 where Fusion draws the frame's top line; the
     // classic style runs that line through the caption, as the layout expects.
-    if (QStyle *classic = QStyleFactory::create(u"Windows"_s)) {
-        classic->setParent(this);
-        gb_1->setStyle(classic);
-    }
+    platform::useClassicFrame(gb_1);
     // Styles draw the title in either role.
     const QColor darkGreen(0, 128, 0);
     setColor(gb_1, QPalette::WindowText, darkGreen);
@@ -112,10 +90,10 @@ w_dosql::w_dosql(platform::Session &session, platform::Dialogs &dialogs, QWidget
     connect(cb_3, &QPushButton::clicked, this, &w_dosql::cb_3_clicked);
     connect(cb_4, &QPushButton::clicked, this, &w_dosql::cb_4_clicked);
 
-    setFixedSize(platform::pixelRect(0, 0, 2080, 1732).size());
-    QRect frame(QPoint(), size());
-    frame.moveCenter(screen()->availableGeometry().center());
-    move(frame.topLeft());
+    platform::fixAndCentre(this, 2080, 1732);
+    st_2->setAccessibleName(u"文件名称"_s);
+    mle_1->setAccessibleName(u"SQL语句"_s);
+    mle_2->setAccessibleName(u"执行结果"_s);
 }
 
 void w_dosql::keyPressEvent(QKeyEvent *event)

@@ -1,9 +1,9 @@
 #include "stowa/application.h"
 
 #include "platform/gui/qt_texts.h"
+#include "platform/services.h"
 #include "platform/session.h"
 #include "stowa/globals.h"
-#include "stowa/services.h"
 #include "stowa/uf_getpath.h"
 #include "stowa/w_tethra.h"
 
@@ -33,7 +33,7 @@ Application::~Application()
 void Application::open()
 {
     gs_dir = uf_getpath();
-    m_window = std::make_unique<w_tethra>(Services{m_registry, m_dialogs, *sqlca, m_settings});
+    m_window = std::make_unique<w_tethra>(platform::Services{m_registry, m_dialogs, *sqlca, m_settings});
     m_window->show();
 }
 

@@ -1,28 +1,18 @@
 #include "stowa/connection_test.h"
 
+#include "platform/connection_string.h"
+#include "platform/odbc_keys.h"
 #include "platform/registry.h"
 #include "platform/session.h"
 #include "platform/settings.h"
-#include "stowa/registration_common.h"
 
 using namespace Qt::StringLiterals;
 
 namespace stowa {
 
-namespace {
-
-// Inside the quoted connection parameters a quote stands doubled, so a
-// password holding one still reaches the driver whole.
-QString quoted(QString value)
-{
-    return value.replace(u'\'', u"''"_s);
-}
-
-} // namespace
-
 QString dataSourceType(platform::Registry &registry, const QString &name)
 {
-    return registry.getString(dataSourceKey(name), u"dbTYPE"_s)
+    return registry.getString(platform::dataSourceKey(name), u"dbTYPE"_s)
         .value_or(QString())
         .toUpper();
 }
@@ -30,8 +20,7 @@ QString dataSourceType(platform::Registry &registry, const QString &name)
 QString connectionParameters(const platform::Settings &settings, const QString &name, const QString &dbType)
 {
     const QString user = dbType == u"FDB" ? settings.loaderFirebirdUser() : settings.loaderDatabaseUser();
-    return u"ConnectString='DSN="_s + quoted(name) + u";UID="_s + quoted(user) + u";PWD="_s
-        + quoted(settings.loaderPassword()) + u'\'';
+    return platform::odbcConnectParameters(name, user, settings.loaderPassword());
 }
 
 ConnectOutcome connectDataSource(platform::Session &session, const platform::Settings &settings,

@@ -1,8 +1,8 @@
 #include "stowa/datasource_list.h"
 
+#include "platform/odbc_keys.h"
 #include "platform/registry.h"
 #include "stowa/parameter_files.h"
-#include "stowa/registration_common.h"
 
 #include <QHash>
 
@@ -141,7 +141,7 @@ QString applicationText(platform::Registry &registry, const QString &is_con)
 
 QString dataSourcesKey()
 {
-    return dataSourceKey(QString());
+    return platform::dataSourceKey(QString());
 }
 
 QString helpText()

@@ -1,7 +1,9 @@
 #include "stowa/registration_access.h"
 
 #include "platform/files.h"
+#include "platform/odbc_keys.h"
 #include "platform/registry.h"
+#include "platform/reported_writes.h"
 #include "platform/settings.h"
 #include "stowa/file_registration.h"
 #include "stowa/registration_common.h"
@@ -28,10 +30,10 @@ std::optional<QString> accessDriver(platform::Dialogs &dialogs, const platform::
 bool registerDataSource(platform::Registry &registry, platform::Dialogs &dialogs, const QString &driver,
                         const QString &name, const QString &databaseFile, const std::optional<QString> &dbType)
 {
-    if (!acceptDataSourceName(dialogs, name))
+    if (!platform::acceptDataSourceName(dialogs, name))
         return false;
     const QString file = pathOnDisk(databaseFile);
-    const QString key = dataSourceKey(name);
+    const QString key = platform::dataSourceKey(name);
     platform::RegistryBatch batch;
     batch.setString(key, u"DatabaseFile"_s, file);
     if (dbType) // the window's registration writes none

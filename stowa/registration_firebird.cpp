@@ -2,8 +2,11 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/odbc_keys.h"
 #include "platform/process.h"
+#include "platform/program_files.h"
 #include "platform/registry.h"
+#include "platform/reported_writes.h"
 #include "platform/session.h"
 #include "platform/settings.h"
 #include "stowa/connection_test.h"
@@ -28,9 +31,9 @@ bool libraryPresent(Dialogs &dialogs, const QString &path, const QString &role)
 platform::RegistryBatch firebirdValues(const QString &as_db, const QString &as_dbfile, const QString &driver,
                                        const QString &client)
 {
-    const QString source = dataSourceKey(as_db);
+    const QString source = platform::dataSourceKey(as_db);
     const QString driverName = u"Firebird/InterBase(r) driver"_s;
-    const QString entry = driverKey(driverName);
+    const QString entry = platform::driverKey(driverName);
     const struct
     {
         QString key, name, text;
@@ -54,7 +57,7 @@ platform::RegistryBatch firebirdValues(const QString &as_db, const QString &as_d
         {source, u"CharacterSet"_s, QString()},
         {source, u"Role"_s, QString()},
         {source, u"Description"_s, QString()},
-        {driverKey(u"ODBC Drivers"_s), driverName, u"installed"_s},
+        {platform::driverKey(u"ODBC Drivers"_s), driverName, u"installed"_s},
         {entry, u"Driver"_s, driver},
         {entry, u"Setup"_s, driver},
         {entry, u"APILevel"_s, u"1"_s},
@@ -95,10 +98,10 @@ bool uf_fbstowa(platform::Registry &registry, Dialogs &dialogs, platform::Sessio
 {
     // The data source names the libraries as spelled on disk, so the driver
     // manager finds them whatever case the folder gives them.
-    const QString driver = pathOnDisk(platformFile(programFolder, u"OdbcFb.dll"_s));
-    const QString client = pathOnDisk(platformFile(programFolder, u"fbclient.dll"_s));
+    const QString driver = pathOnDisk(platform::platformFile(programFolder, u"OdbcFb.dll"_s));
+    const QString client = pathOnDisk(platform::platformFile(programFolder, u"fbclient.dll"_s));
     if (!libraryPresent(dialogs, driver, u"数据库驱动文件"_s) || !libraryPresent(dialogs, client, u"数据库连接文件"_s)
-        || !acceptDataSourceName(dialogs, as_db))
+        || !platform::acceptDataSourceName(dialogs, as_db))
         return false;
     // Nothing to try when the data source was not written.
     if (!commitLoad(registry, dialogs, firebirdValues(as_db, as_dbfile, driver, client), as_db))

@@ -2,7 +2,10 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/odbc_keys.h"
+#include "platform/program_files.h"
 #include "platform/registry.h"
+#include "platform/reported_writes.h"
 #include "stowa/file_registration.h"
 #include "stowa/parameter_files.h"
 #include "stowa/registration_common.h"
@@ -23,7 +26,7 @@ struct Engine
 
 Engine engineIn(const QString &folder, const QString &driver, const QString &program, const QString &switches)
 {
-    return {pathOnDisk(platformFile(folder, driver)), pathOnDisk(platformFile(folder, program)), switches};
+    return {pathOnDisk(platform::platformFile(folder, driver)), pathOnDisk(platform::platformFile(folder, program)), switches};
 }
 
 struct Registration
@@ -43,11 +46,11 @@ bool registerDataSource(platform::Registry &registry, platform::Dialogs &dialogs
         showEngineMissing(dialogs, r.engineFolder, r.hint);
         return false;
     }
-    if (!acceptDataSourceName(dialogs, r.name))
+    if (!platform::acceptDataSourceName(dialogs, r.name))
         return false;
 
     platform::RegistryBatch batch;
-    const QString key = dataSourceKey(r.name);
+    const QString key = platform::dataSourceKey(r.name);
     batch.setString(key, u"DatabaseFile"_s, pathOnDisk(r.databaseFile));
     if (r.dbType)
         batch.setString(key, u"dbTYPE"_s, *r.dbType);
@@ -55,10 +58,10 @@ bool registerDataSource(platform::Registry &registry, platform::Dialogs &dialogs
     batch.setString(key, u"DatabaseName"_s, r.name);
     batch.setString(key, u"AutoStop"_s, u"Yes"_s);
     batch.setString(key, u"Integrated"_s, u"No"_s);
-    batch.setString(key, u"Start"_s, commandLine(r.engine->program, r.engine->switches));
-    batch.setString(driverKey(r.driverName), u"Driver"_s, r.engine->driver);
-    batch.setString(driverKey(r.driverName), u"Setup"_s, r.engine->driver);
-    batch.setString(driverKey(u"ODBC Drivers"_s), r.driverName, u"installed"_s);
+    batch.setString(key, u"Start"_s, platform::commandLine(r.engine->program, r.engine->switches));
+    batch.setString(platform::driverKey(r.driverName), u"Driver"_s, r.engine->driver);
+    batch.setString(platform::driverKey(r.driverName), u"Setup"_s, r.engine->driver);
+    batch.setString(platform::driverKey(u"ODBC Drivers"_s), r.driverName, u"installed"_s);
     return commitLoad(registry, dialogs, batch, r.name);
 }
 

@@ -1,7 +1,7 @@
 #include "stowa/unload.h"
 
+#include "platform/odbc_keys.h"
 #include "platform/registry.h"
-#include "stowa/registration_common.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,7 +10,7 @@ namespace stowa {
 platform::Status unloadDataSource(platform::Registry &registry, const QString &name)
 {
     platform::RegistryBatch batch;
-    const QString key = dataSourceKey(name);
+    const QString key = platform::dataSourceKey(name);
     batch.deleteKey(key + u"\\Engines\\Jet"_s);
     batch.deleteKey(key + u"\\Engines"_s);
     batch.deleteKey(key);

@@ -2,14 +2,13 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/gui/artwork.h"
+#include "platform/gui/busy_cursor.h"
 #include "platform/gui/desktop.h"
-#include "platform/gui/layout_units.h"
+#include "platform/gui/widgets.h"
 #include "platform/session.h"
 #include "platform/settings.h"
 #include "sqlconsole/w_dosql.h"
-#include "stowa/artwork.h"
-#include "stowa/busy_cursor.h"
-#include "stowa/classic_group_box.h"
 #include "stowa/connection_test.h"
 #include "stowa/datasource_list.h"
 #include "stowa/globals.h"
@@ -24,8 +23,14 @@
 #include <QSignalBlocker>
 
 using namespace Qt::StringLiterals;
+using platform::arial;
 using platform::Dialogs;
-using platform::pixelRect;
+using platform::groupBox;
+using platform::lowerBorder;
+using platform::Picture;
+using platform::picturePath;
+using platform::place;
+using platform::setColor;
 using platform::xPixels;
 using platform::yPixels;
 
@@ -36,100 +41,14 @@ namespace {
 const QColor green(0, 128, 0);
 const QColor darkBlue(0, 0, 128);
 
-QFont arial(int points)
-{
-    QFont font(u"Arial"_s);
-    font.setPointSize(points);
-    font.setWeight(QFont::Normal);
-    return font;
-}
-
-void setColor(QWidget *widget, QPalette::ColorRole role, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
-}
-
-template <typename Control>
-Control *place(QWidget *window, const QString &name, int x, int y, int width, int height)
-{
-    auto *control = new Control(window);
-    control->setObjectName(name);
-    control->setGeometry(pixelRect(x, y, width, height));
-    return control;
-}
-
-// Static text: wraps, and paints the window's colour behind it so that the
-// footer's separator does not show through.
-QLabel *text(QWidget *window, const QString &name, const QString &caption, int x, int y, int width,
-             int height, const QColor &color = QColor(), Qt::Alignment alignment = Qt::AlignLeft)
-{
-    auto *label = place<QLabel>(window, name, x, y, width, height);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(alignment | Qt::AlignTop);
-    label->setAutoFillBackground(true);
-    if (color.isValid())
-        setColor(label, QPalette::WindowText, color);
-    label->setText(caption);
-    return label;
-}
-
-QLabel *hyperlink(QWidget *window, const QString &name, const QString &caption, int x, int y, int width,
-                  int height)
-{
-    QLabel *label = text(window, name, caption, x, y, width, height, QColor(0, 0, 255));
-    QFont font = arial(8);
-    font.setUnderline(true);
-    label->setFont(font);
-    label->setCursor(Qt::PointingHandCursor);
-    label->installEventFilter(window);
-    return label;
-}
-
-void lowerBorder(QLabel *label)
-{
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label->setLineWidth(1);
-    // A framed label would otherwise keep half an "x" free inside the frame,
-    // and a line of text no longer fits the status line's height.
-    label->setIndent(0);
-}
-
 uo_pcb *button(QWidget *window, const QString &name, const QString &caption, Picture picture, int x, int y,
                int width)
 {
     auto *b = new uo_pcb(caption, picturePath(picture), width, window);
     b->setObjectName(name);
+    b->setAccessibleName(caption);
     b->move(xPixels(x), yPixels(y));
     return b;
-}
-
-QListWidget *listBox(QWidget *window, const QString &name, int x, int y, int width, int height)
-{
-    auto *list = place<QListWidget>(window, name, x, y, width, height);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return list;
-}
-
-QListWidget *pictureListBox(QWidget *window, const QString &name, int x, int y, int width, int height)
-{
-    QListWidget *list = listBox(window, name, x, y, width, height);
-    list->setFont(arial(10));
-    list->setIconSize(QSize(16, 16));
-    return list;
-}
-
-QGroupBox *groupBox(QWidget *window, const QString &name, const QString &title, int points, int x, int y,
-                    int width, int height)
-{
-    auto *box = place<QGroupBox>(window, name, x, y, width, height);
-    box->setTitle(title);
-    box->setFont(arial(points));
-    useClassicFrame(box);
-    return box;
 }
 
 QIcon listPicture(int picture)
@@ -153,7 +72,7 @@ QStringList entries(const QListWidget *list)
 
 } // namespace
 
-w_tethra::w_tethra(const Services &services, QWidget *parent)
+w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , p_1(place<QLabel>(this, u"p_1"_s, 0, 0, 1829, 160))
     , uo_6(button(this, u"uo_6"_s, u"选择"_s, Picture::SelectTable, 50, 188, 306))
@@ -162,35 +81,36 @@ w_tethra::w_tethra(const Services &services, QWidget *parent)
     , uo_3(button(this, u"uo_3"_s, u"测试"_s, Picture::DeclareProcedure, 1106, 188, 306))
     , uo_4(button(this, u"uo_4"_s, u"关闭"_s, Picture::Exit, 1458, 188, 306))
     , uo_1(button(this, u"uo_1"_s, u"选择加载"_s, Picture::SelectTable, 1157, 1076, 398))
-    , st_10(text(this, u"st_10"_s, u"== 数据库列表 =="_s, 37, 324, 439, 64, green))
-    , plb_1(pictureListBox(this, u"plb_1"_s, 27, 388, 489, 680))
-    , st_6(text(this, u"st_6"_s, u"数据库名称："_s, 567, 324, 389, 60))
-    , st_7(text(this, u"st_7"_s, u"none"_s, 581, 396, 1207, 68, darkBlue))
-    , st_5(text(this, u"st_5"_s, u"none"_s, 603, 492, 1157, 352))
+    , st_10(platform::staticText(this, u"st_10"_s, u"== 数据库列表 =="_s, 37, 324, 439, 64, green))
+    , plb_1(platform::pictureListBox(this, u"plb_1"_s, 27, 388, 489, 680))
+    , st_6(platform::staticText(this, u"st_6"_s, u"数据库名称："_s, 567, 324, 389, 60))
+    , st_7(platform::staticText(this, u"st_7"_s, u"none"_s, 581, 396, 1207, 68, darkBlue))
+    , st_5(platform::staticText(this, u"st_5"_s, u"none"_s, 603, 492, 1157, 352))
     , gb_2(groupBox(this, u"gb_2"_s, u" 连接测试结果 "_s, 8, 553, 844, 1216, 224))
-    , st_3(text(this, u"st_3"_s, u"数据库名称:"_s, 626, 908, 297, 60, green, Qt::AlignHCenter))
-    , st_11(text(this, u"st_11"_s, QString(), 928, 908, 695, 60, darkBlue))
-    , st_4(text(this, u"st_4"_s, u"数据库版本号:"_s, 571, 984, 352, 60, green, Qt::AlignHCenter))
-    , st_12(text(this, u"st_12"_s, QString(), 928, 984, 690, 60, darkBlue))
-    , st_1(text(this, u"st_1"_s, u"数据库位置:"_s, 46, 1092, 311, 68, QColor(), Qt::AlignHCenter))
-    , st_2(text(this, u"st_2"_s, u"none"_s, 59, 1156, 1723, 140, darkBlue))
-    , st_8(text(this, u"st_8"_s, u"提示:"_s, 14, 1300, 1815, 80, QColor(255, 0, 0)))
+    , st_3(platform::staticText(this, u"st_3"_s, u"数据库名称:"_s, 626, 908, 297, 60, green, Qt::AlignHCenter))
+    , st_11(platform::staticText(this, u"st_11"_s, QString(), 928, 908, 695, 60, darkBlue))
+    , st_4(platform::staticText(this, u"st_4"_s, u"数据库版本号:"_s, 571, 984, 352, 60, green, Qt::AlignHCenter))
+    , st_12(platform::staticText(this, u"st_12"_s, QString(), 928, 984, 690, 60, darkBlue))
+    , st_1(platform::staticText(this, u"st_1"_s, u"数据库位置:"_s, 46, 1092, 311, 68, QColor(), Qt::AlignHCenter))
+    , st_2(platform::staticText(this, u"st_2"_s, u"none"_s, 59, 1156, 1723, 140, darkBlue))
+    , st_8(platform::staticText(this, u"st_8"_s, u"提示:"_s, 14, 1300, 1815, 80, QColor(255, 0, 0)))
     , gb_1(groupBox(this, u"gb_1"_s, QString(), 10, 0, 1408, 1861, 48))
-    , st_9(text(this, u"st_9"_s, u"版本: 5.6 B20151120"_s, 1211, 1408, 608, 60, QColor(128, 128, 128),
+    , st_9(platform::staticText(this, u"st_9"_s, u"版本: 5.6 B20151120"_s, 1211, 1408, 608, 60, QColor(128, 128, 128),
                 Qt::AlignRight))
-    , shl_1(hyperlink(this, u"shl_1"_s, services.settings.brand(), 91, 1416, 361, 64))
-    , shl_2(hyperlink(this, u"shl_2"_s, services.settings.rightsNotice(), 23, 1480, 1655, 64))
-    , plb_2(pictureListBox(this, u"plb_2"_s, 1678, 332, 416, 680))
-    , lb_1(listBox(this, u"lb_1"_s, 1394, 384, 411, 376))
+    , shl_1(platform::hyperlink(this, u"shl_1"_s, services.settings.brand(), 91, 1416, 361, 64,
+                                [this] { shl_1_clicked(); }))
+    , shl_2(platform::hyperlink(this, u"shl_2"_s, services.settings.rightsNotice(), 23, 1480, 1655, 64,
+                                [this] { shl_2_clicked(); }))
+    , plb_2(platform::pictureListBox(this, u"plb_2"_s, 1678, 332, 416, 680))
+    , lb_1(platform::listBox(this, u"lb_1"_s, 1394, 384, 411, 376))
     , m_services(services)
 {
     setWindowTitle(u"stowa"_s);
-    setWindowIcon(QIcon(picturePath(Picture::Application)));
+    setWindowIcon(QIcon(picturePath(Picture::LoaderIcon)));
     setFont(arial(9));
-    const QColor buttonFace = palette().color(QPalette::Button);
-    setColor(this, QPalette::Window, buttonFace);
+    platform::useButtonFace(this);
 
-    p_1->setPixmap(QPixmap(picturePath(Picture::Banner)));
+    p_1->setPixmap(QPixmap(picturePath(Picture::LoaderBanner)));
     p_1->setScaledContents(true);
     lowerBorder(p_1);
     p_1->installEventFilter(this);
@@ -228,12 +148,19 @@ w_tethra::w_tethra(const Services &services, QWidget *parent)
     connect(uo_3, &uo_pcb::clicked, this, &w_tethra::uo_3_clicked);
     connect(uo_4, &uo_pcb::clicked, this, &w_tethra::close);
 
-    setFixedSize(xPixels(1847), yPixels(1632));
-    QRect centred(QPoint(), size());
-    centred.moveCenter(screen()->availableGeometry().center());
-    setGeometry(centred);
+    platform::fixAndCentre(this, 1847, 1632);
 
     open();
+    p_1->setAccessibleName(u"stowa"_s);
+    plb_1->setAccessibleName(u"数据库列表"_s);
+    plb_2->setAccessibleName(u"已加载的数据库"_s);
+    lb_1->setAccessibleName(u"数据库文件夹"_s);
+    platform::labelledBy(st_7, st_6);
+    platform::labelledBy(st_11, st_3);
+    platform::labelledBy(st_12, st_4);
+    platform::labelledBy(st_2, st_1);
+    st_5->setAccessibleName(u"说明"_s);
+    gb_1->setAccessibleName(u"分隔线"_s);
 }
 
 void w_tethra::open()
@@ -303,7 +230,7 @@ void w_tethra::p_1_doubleclicked()
 int w_tethra::wf_conndb()
 {
     const ConnectOutcome outcome = [this] {
-        const BusyCursor busy;
+        const platform::BusyCursor busy;
         return connectDataSource(m_services.session, m_services.settings, selectedName(), gs_dbtype);
     }();
     if (outcome.code != 0) {
@@ -390,14 +317,6 @@ bool w_tethra::eventFilter(QObject *watched, QEvent *event)
         && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
         p_1_rbuttondown();
         return true;
-    }
-    if ((watched == shl_1 || watched == shl_2) && event->type() == QEvent::MouseButtonRelease) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        const QRect area = static_cast<QWidget *>(watched)->rect();
-        if (mouse->button() == Qt::LeftButton && area.contains(mouse->position().toPoint())) {
-            watched == shl_1 ? shl_1_clicked() : shl_2_clicked();
-            return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

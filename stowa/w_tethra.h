@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/services.h"
 #include "stowa/load_flow.h"
-#include "stowa/services.h"
 
 #include <QWidget>
 
@@ -21,7 +21,7 @@ class w_tethra : public QWidget
     Q_OBJECT
 
 public:
-    explicit w_tethra(const Services &services, QWidget *parent = nullptr);
+    explicit w_tethra(const platform::Services &services, QWidget *parent = nullptr);
 
     // Rebuilds plb_1 and plb_2 and selects the first entry.
     void wf_inivalue();
@@ -83,7 +83,7 @@ private:
     void shl_1_clicked();
     void shl_2_clicked();
 
-    Services m_services;
+    platform::Services m_services;
     QString is_key;
     QString is_con;
 };

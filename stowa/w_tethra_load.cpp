@@ -17,7 +17,7 @@ namespace stowa {
 
 Registrations w_tethra::registrations()
 {
-    const Services &s = m_services;
+    const platform::Services &s = m_services;
     return {
         [s](const QString &name, const QString &file, const QString &type) {
             uf_stowa(s.registry, s.dialogs, gs_dir, name, file, type);

@@ -42,6 +42,8 @@ private slots:
     void driverStrings();
     void dataSources_data();
     void dataSources();
+    void odbcConnectParameters_data();
+    void odbcConnectParameters();
     void dataSourceStrings_data();
     void dataSourceStrings();
     void errors_data();
@@ -227,6 +229,39 @@ void TestConnectionString::dataSources()
     QCOMPARE(target.kind, ConnectTarget::Kind::DataSource);
     QCOMPARE((QStringList{target.dataSource, target.user, target.password}), expected);
     QCOMPARE(target.connectionString, QString());
+}
+
+// What the tools build from a data source and a login is read back whole,
+// whatever the values hold.
+void TestConnectionString::odbcConnectParameters_data()
+{
+    QTest::addColumn<QStringList>("values"); // data source, user, password
+    QTest::addColumn<QString>("dbParm");
+
+    const auto row = [](const char *name, const QStringList &values, const QString &dbParm) {
+        QTest::newRow(name) << values << dbParm;
+    };
+    row("plain", {u"erpdb"_s, u"sa"_s, QString()}, u"ConnectString='DSN=erpdb;UID=sa;PWD='"_s);
+    row("quote doubled", {u"erpdb"_s, u"o'brien"_s, u"it's"_s}, u"ConnectString='DSN=erpdb;UID=o''brien;PWD=it''s'"_s);
+    row("semicolon braced", {u"erpdb"_s, u"sa"_s, u"p;DSN=other"_s},
+        u"ConnectString='DSN=erpdb;UID=sa;PWD={p;DSN=other}'"_s);
+    row("user with both markers", {u"erpdb"_s, u"a;PWD=b"_s, u"c;UID=d"_s},
+        u"ConnectString='DSN=erpdb;UID={a;PWD=b};PWD={c;UID=d}'"_s);
+    row("braces doubled", {u"erpdb"_s, u"sa"_s, u"{x}"_s}, u"ConnectString='DSN=erpdb;UID=sa;PWD={{x}}}'"_s);
+    row("blanks kept", {u"erpdb"_s, u" sa"_s, u"pw "_s}, u"ConnectString='DSN=erpdb;UID={ sa};PWD={pw }'"_s);
+    row("quote in braces", {u"erpdb"_s, u"sa"_s, u"a'b;c"_s}, u"ConnectString='DSN=erpdb;UID=sa;PWD={a''b;c}'"_s);
+    row("equals sign", {u"erpdb"_s, u"sa"_s, u"a=b"_s}, u"ConnectString='DSN=erpdb;UID=sa;PWD={a=b}'"_s);
+}
+
+void TestConnectionString::odbcConnectParameters()
+{
+    QFETCH(QStringList, values);
+    QFETCH(QString, dbParm);
+    QCOMPARE(platform::odbcConnectParameters(values.at(0), values.at(1), values.at(2)), dbParm);
+    const ConnectTarget target = platform::connectTarget(props(u"ODBC"_s, dbParm), SessionConfig{});
+    QCOMPARE(target.error, QString());
+    QCOMPARE(target.kind, ConnectTarget::Kind::DataSource);
+    QCOMPARE((QStringList{target.dataSource, target.user, target.password}), values);
 }
 
 void TestConnectionString::dataSourceStrings_data()

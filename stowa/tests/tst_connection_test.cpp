@@ -196,7 +196,7 @@ void TestConnectionTest::open(const QByteArray &odbcIni, const QByteArray &setti
     QVERIFY(m_box->writeFile(u"config/norvix/stowa.ini"_s, settings));
     m_registry = std::make_unique<platform::Registry>();
     m_settings = std::make_unique<platform::Settings>(u"stowa"_s);
-    m_window = std::make_unique<stowa::w_tethra>(stowa::Services{*m_registry, *m_dialogs, *m_session, *m_settings});
+    m_window = std::make_unique<stowa::w_tethra>(platform::Services{*m_registry, *m_dialogs, *m_session, *m_settings});
     m_dialogs->st_8 = [this] { return m_window->st_8->text(); };
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

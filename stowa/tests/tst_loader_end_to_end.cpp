@@ -5,8 +5,8 @@
 #include "stowa/uo_pcb.h"
 #include "stowa/w_tethra.h"
 #include "tests/support/sandbox.h"
-#include "tests/support/servers.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/servers.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -189,7 +189,7 @@ void TestLoaderEndToEnd::open()
 {
     m_registry = std::make_unique<platform::Registry>();
     m_settings = std::make_unique<platform::Settings>(u"stowa"_s);
-    m_window = std::make_unique<stowa::w_tethra>(stowa::Services{*m_registry, *m_dialogs, *m_session, *m_settings});
+    m_window = std::make_unique<stowa::w_tethra>(platform::Services{*m_registry, *m_dialogs, *m_session, *m_settings});
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }

@@ -84,7 +84,7 @@ struct Fixture
             QVERIFY(box.writeFile(u"cwd/archive/archive.ini"_s, "[System]\nDBLOC=1\n"));
         registry = std::make_unique<platform::Registry>();
         settings = std::make_unique<platform::Settings>(u"stowa"_s);
-        window = std::make_unique<stowa::w_tethra>(stowa::Services{*registry, dialogs, session, *settings});
+        window = std::make_unique<stowa::w_tethra>(platform::Services{*registry, dialogs, session, *settings});
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }

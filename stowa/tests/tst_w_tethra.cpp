@@ -42,7 +42,7 @@ struct Fixture
     {
         registry = std::make_unique<platform::Registry>();
         settings = std::make_unique<platform::Settings>(u"stowa"_s);
-        window = std::make_unique<w_tethra>(stowa::Services{*registry, dialogs, session, *settings});
+        window = std::make_unique<w_tethra>(platform::Services{*registry, dialogs, session, *settings});
         return *window;
     }
 

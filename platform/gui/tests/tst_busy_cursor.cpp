@@ -1,4 +1,4 @@
-#include "stowa/busy_cursor.h"
+#include "platform/gui/busy_cursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -42,7 +42,7 @@ void TestBusyCursor::guard()
     const std::optional<Qt::CursorShape> before = earlierOverride ? std::optional(Qt::CrossCursor) : std::nullopt;
     QCOMPARE(overrideShape(), before);
     {
-        const stowa::BusyCursor busy;
+        const platform::BusyCursor busy;
         QCOMPARE(overrideShape(), std::optional(Qt::WaitCursor));
     }
     QCOMPARE(overrideShape(), before);

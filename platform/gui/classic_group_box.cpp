@@ -1,4 +1,4 @@
-#include "stowa/classic_group_box.h"
+#include "platform/gui/classic_group_box.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace stowa {
+namespace platform {
 
 namespace {
 
@@ -56,4 +56,4 @@ void useClassicFrame(QGroupBox *box)
     box->setStyle(style);
 }
 
-} // namespace stowa
+} // namespace platform

@@ -1,32 +1,37 @@
-#include "stowa/artwork.h"
-
+#include "platform/gui/artwork.h"
 
 using namespace Qt::StringLiterals;
 
 // The resources sit in a static library: nothing would pull them into the
 // program unless they are initialised by name, outside any namespace.
-static void initStowaResources()
+static void initArtworkResources()
 {
-    Q_INIT_RESOURCE(stowa);
+    Q_INIT_RESOURCE(artwork);
 }
 
-namespace stowa {
+namespace platform {
 
 namespace {
 
 QString fileName(Picture picture)
 {
     switch (picture) {
-    case Picture::Banner:
-        return u"banner.png"_s;
-    case Picture::Application:
+    case Picture::LoaderBanner:
+        return u"banner_stowa.png"_s;
+    case Picture::ManagerBanner:
+        return u"banner_tethra.png"_s;
+    case Picture::LoaderIcon:
         return u"stowa.png"_s;
+    case Picture::ManagerIcon:
+        return u"tethra.png"_s;
     case Picture::SelectTable:
         return u"select_table.png"_s;
     case Picture::ConnectedDatabase:
         return u"database_connected.png"_s;
     case Picture::DisconnectedDatabase:
         return u"database_disconnected.png"_s;
+    case Picture::DatabaseProfile:
+        return u"database_profile.png"_s;
     case Picture::DatabaseAdministration:
         return u"database_admin.png"_s;
     case Picture::DeclareProcedure:
@@ -41,9 +46,9 @@ QString fileName(Picture picture)
 
 QString picturePath(Picture picture)
 {
-    static const bool initialised = (initStowaResources(), true);
+    static const bool initialised = (initArtworkResources(), true);
     Q_UNUSED(initialised);
-    return u":/stowa/"_s + fileName(picture);
+    return u":/norvix/"_s + fileName(picture);
 }
 
-} // namespace stowa
+} // namespace platform

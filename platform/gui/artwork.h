@@ -2,15 +2,18 @@
 
 #include <QString>
 
-namespace stowa {
+namespace platform {
 
-// The loader's own images, by the role they play in the windows.
+// The tools' own images, by the role they play in the windows.
 enum class Picture {
-    Banner, // 400 x 40
-    Application,
+    LoaderBanner, // 400 x 40
+    ManagerBanner, // 400 x 40
+    LoaderIcon,
+    ManagerIcon,
     SelectTable,
     ConnectedDatabase,
     DisconnectedDatabase,
+    DatabaseProfile,
     DatabaseAdministration,
     DeclareProcedure,
     Exit,
@@ -19,4 +22,4 @@ enum class Picture {
 // Resource path of the image, ready to load.
 QString picturePath(Picture picture);
 
-} // namespace stowa
+} // namespace platform

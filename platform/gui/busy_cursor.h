@@ -3,7 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace stowa {
+namespace platform {
 
 // The wait cursor over the whole program for as long as the guard lives: a
 // connect blocks the window, and the user should see why it does not answer.
@@ -16,4 +16,4 @@ public:
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
-} // namespace stowa
+} // namespace platform

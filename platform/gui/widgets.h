@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/gui/layout_units.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QWidget;
+
+// Building blocks of the tools' fixed-layout windows: controls placed in
+// layout units, Arial fonts and the classic colours.
+namespace platform {
+
+// Arial at points, normal weight unless asked.
+QFont arial(int points, QFont::Weight weight = QFont::Normal);
+
+void setColor(QWidget *widget, QPalette::ColorRole role, const QColor &color);
+
+// A new control of the window, named, at x, y with width and height (units).
+template <typename Control>
+Control *place(QWidget *window, const QString &name, int x, int y, int width, int height)
+{
+    auto *control = new Control(window);
+    control->setObjectName(name);
+    control->setGeometry(pixelRect(x, y, width, height));
+    return control;
+}
+
+// Static text: wraps, and paints the window's colour behind it so that a
+// group box's line does not show through. An invalid colour keeps the
+// window's text colour.
+QLabel *staticText(QWidget *window, const QString &name, const QString &caption, int x, int y, int width,
+                   int height, const QColor &color = QColor(), Qt::Alignment alignment = Qt::AlignLeft);
+
+// Hyperlink text: 8 pt, underlined, blue, a pointing hand; a left click
+// (press and release on it) runs clicked.
+QLabel *hyperlink(QWidget *window, const QString &name, const QString &caption, int x, int y, int width,
+                  int height, std::function<void()> clicked);
+
+// A list of texts, one selected at a time, and a picture list box: the same
+// in 10 pt with a 16 px picture before every item.
+QListWidget *listBox(QWidget *window, const QString &name, int x, int y, int width, int height);
+QListWidget *pictureListBox(QWidget *window, const QString &name, int x, int y, int width, int height);
+
+// The lowered (sunken) border of pictures and status lines.
+void lowerBorder(QLabel *label);
+
+// A group box drawn the classic way (see useClassicFrame()).
+QGroupBox *groupBox(QWidget *window, const QString &name, const QString &title, int points, int x, int y,
+                    int width, int height);
+
+// The system button-face colour behind the whole window, and the window at
+// its fixed size (units) in the middle of its screen.
+void useButtonFace(QWidget *window);
+void fixAndCentre(QWidget *window, int width, int height);
+
+// Texts, buttons and group boxes are known to screen readers and UI
+// automation by their caption; other controls need a name of their own:
+// field is known by label's caption (without its colon) to screen readers
+// and UI automation.
+void labelledBy(QWidget *field, const QLabel *label);
+
+} // namespace platform

@@ -1,0 +1,17 @@
+#include "platform/odbc_keys.h"
+
+using namespace Qt::StringLiterals;
+
+namespace platform {
+
+QString dataSourceKey(const QString &name)
+{
+    return u"HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\"_s + name;
+}
+
+QString driverKey(const QString &driver)
+{
+    return u"HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\"_s + driver;
+}
+
+} // namespace platform

@@ -1,0 +1,29 @@
+#include "platform/reported_writes.h"
+
+#include "platform/dialogs.h"
+#include "platform/registry.h"
+
+using namespace Qt::StringLiterals;
+
+namespace platform {
+
+bool acceptDataSourceName(Dialogs &dialogs, const QString &name)
+{
+    if (checkDataSourceName(name))
+        return true;
+    dialogs.messageBox(u"提示"_s,
+                       u"数据源名称 \""_s + name
+                           + u"\" 无效: 须为1到32个字符, 首尾不能有空格, 且不能包含 [ ] { } ( ) , ; ? * = ! @ \\ 等字符."_s,
+                       Dialogs::Icon::StopSign);
+    return false;
+}
+
+bool commitReported(Registry &registry, Dialogs &dialogs, const RegistryBatch &batch, const QString &failureText)
+{
+    const Status status = registry.commit(batch);
+    if (!status)
+        dialogs.messageBox(u"提示"_s, failureText + status.reason(), Dialogs::Icon::StopSign);
+    return status.ok();
+}
+
+} // namespace platform
