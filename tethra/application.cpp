@@ -1,0 +1,42 @@
+#include "tethra/application.h"
+
+#include "platform/gui/qt_texts.h"
+#include "tethra/w_tethra.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace tethra {
+
+namespace {
+
+// Both are needed before the members that read them are made.
+const QString &started()
+{
+    static const QString name = [] {
+        QCoreApplication::setApplicationName(u"tethra"_s);
+        platform::useChineseQtTexts();
+        return u"tethra"_s;
+    }();
+    return name;
+}
+
+} // namespace
+
+Application::Application()
+    : m_settings(started())
+    , m_sqlca(m_settings.sessionConfig())
+{
+}
+
+void Application::open(const std::function<void(QWidget &window)> &onShown)
+{
+    w_tethra window(platform::Services{m_registry, m_dialogs, m_sqlca, m_settings});
+    if (onShown)
+        QTimer::singleShot(0, &window, [&window, &onShown] { onShown(window); });
+    window.exec();
+}
+
+} // namespace tethra

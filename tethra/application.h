@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/gui/qt_dialogs.h"
+#include "platform/registry.h"
+#include "platform/session.h"
+#include "platform/settings.h"
+
+#include <functional>
+
+namespace tethra {
+
+// The application object: owns sqlca, the program's one database session,
+// and runs the modal main window. Needs a QApplication.
+class Application
+{
+public:
+    Application();
+    Application(const Application &) = delete;
+    Application &operator=(const Application &) = delete;
+
+    // Opens the main window and returns when it has closed; the program then
+    // ends. onShown, when given, runs once the window is on screen.
+    void open(const std::function<void(QWidget &window)> &onShown = {});
+
+    platform::Session &sqlca() { return m_sqlca; }
+
+private:
+    platform::Settings m_settings;
+    platform::Registry m_registry;
+    platform::QtDialogs m_dialogs;
+    platform::Session m_sqlca;
+};
+
+} // namespace tethra
