@@ -4,7 +4,6 @@
 #include "tethra/w_tethra.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -31,11 +30,9 @@ Application::Application()
 {
 }
 
-void Application::open(const std::function<void(QWidget &window)> &onShown)
+void Application::open()
 {
     w_tethra window(platform::Services{m_registry, m_dialogs, m_sqlca, m_settings});
-    if (onShown)
-        QTimer::singleShot(0, &window, [&window, &onShown] { onShown(window); });
     window.exec();
 }
 

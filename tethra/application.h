@@ -5,7 +5,6 @@
 #include "platform/session.h"
 #include "platform/settings.h"
 
-#include <functional>
 
 namespace tethra {
 
@@ -19,8 +18,8 @@ public:
     Application &operator=(const Application &) = delete;
 
     // Opens the main window and returns when it has closed; the program then
-    // ends. onShown, when given, runs once the window is on screen.
-    void open(const std::function<void(QWidget &window)> &onShown = {});
+    // ends.
+    void open();
 
     platform::Session &sqlca() { return m_sqlca; }
 

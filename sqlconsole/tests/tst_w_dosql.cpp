@@ -1,6 +1,7 @@
 #include "platform/session.h"
 #include "sqlconsole/console_report.h"
 #include "sqlconsole/w_dosql.h"
+#include "tests/support/accessible.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QApplication>
@@ -129,6 +130,7 @@ private slots:
     void startsEmptyAndProtected();
     void colours();
     void tabOrder();
+    void accessibleNames();
     void editToggle();
     void loadFile_data();
     void loadFile();
@@ -242,6 +244,17 @@ void TestW_dosql::colours()
     QCOMPARE(c.st_2()->palette().color(QPalette::Window), buttonFace);
     QCOMPARE(c.st_2()->palette().color(QPalette::WindowText), c.window.palette().color(QPalette::WindowText));
     QCOMPARE(c.mle_2()->palette().color(QPalette::Base), buttonFace);
+}
+
+void TestW_dosql::accessibleNames()
+{
+    Console c;
+    QVERIFY(c.show());
+    QCOMPARE(testsupport::unnamedControls(&c.window), QStringList());
+    QCOMPARE(testsupport::accessibleName(c.st_2()), u"文件名称"_s);
+    QCOMPARE(testsupport::accessibleName(c.mle_1()), u"SQL语句"_s);
+    QCOMPARE(testsupport::accessibleName(c.mle_2()), u"执行结果"_s);
+    QCOMPARE(testsupport::accessibleName(c.button(u"cb_1"_s)), u"运行"_s);
 }
 
 void TestW_dosql::tabOrder()

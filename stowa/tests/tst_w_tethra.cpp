@@ -3,6 +3,7 @@
 #include "platform/settings.h"
 #include "stowa/uo_pcb.h"
 #include "stowa/w_tethra.h"
+#include "tests/support/accessible.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -143,6 +144,7 @@ private slots:
     void appearance();
     void tabOrder_data();
     void tabOrder();
+    void accessibleNames();
     void folderListing();
     void selection_data();
     void selection();
@@ -415,6 +417,21 @@ void TestWTethra::refresh()
     QCOMPARE(window.plb_1->count(), 0);
     QCOMPARE(window.plb_2->count(), 0);
     QCOMPARE(window.st_2->text(), u"/data/b.db"_s);
+}
+
+void TestWTethra::accessibleNames()
+{
+    Fixture f;
+    w_tethra &window = f.open();
+    QVERIFY(f.show());
+    QCOMPARE(testsupport::unnamedControls(&window), QStringList());
+    const QList<std::pair<QWidget *, QString>> expected{
+        {window.uo_5, u"加载"_s},     {window.plb_1, u"数据库列表"_s}, {window.st_7, u"数据库名称"_s},
+        {window.st_11, u"数据库名称"_s}, {window.st_12, u"数据库版本号"_s}, {window.st_2, u"数据库位置"_s},
+        {window.st_10, u"== 数据库列表 =="_s},
+    };
+    for (const auto &[control, name] : expected)
+        QCOMPARE(testsupport::accessibleName(control), name);
 }
 
 void TestWTethra::closeButton()

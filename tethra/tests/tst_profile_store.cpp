@@ -1,6 +1,6 @@
 #include "platform/registry.h"
-#include "tethra/profile_store.h"
 #include "tests/support/sandbox.h"
+#include "tethra/profile_store.h"
 
 #include <QFile>
 #include <QTest>
