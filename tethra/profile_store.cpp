@@ -38,10 +38,17 @@ Profile readProfile(platform::Registry &registry, const QString &name)
     return profile;
 }
 
-QString profileProblem(const QString &name, const Profile &profile)
+QString profileNameProblem(const QString &name)
 {
     if (name.contains(u'\\'))
         return u"数据库连接名称不能包含 \\ 字符."_s;
+    return QString();
+}
+
+QString profileProblem(const QString &name, const Profile &profile)
+{
+    if (const QString problem = profileNameProblem(name); !problem.isEmpty())
+        return problem;
     const auto rule = u"最多20个字符, 只能使用英文字母、数字、空格和常用符号."_s;
     if (!encodesFaithfully(profile.user))
         return u"登陆用户无法保存: "_s + rule;

@@ -36,6 +36,9 @@ std::optional<QStringList> listProfiles(platform::Registry &registry);
 // The profile as stored, decoded; what is missing or unreadable is empty.
 Profile readProfile(platform::Registry &registry, const QString &name);
 
+// Why name cannot name a profile, in words for the user; empty when it can.
+QString profileNameProblem(const QString &name);
+
 // Why the profile cannot be stored under name faithfully, in words for the
 // user; empty when it can.
 QString profileProblem(const QString &name, const Profile &profile);

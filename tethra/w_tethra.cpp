@@ -1,6 +1,7 @@
 #include "tethra/w_tethra.h"
 
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/gui/artwork.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/widgets.h"
@@ -8,6 +9,7 @@
 #include "platform/reported_writes.h"
 #include "platform/settings.h"
 #include "tethra/kvt_sle.h"
+#include "tethra/profile_data_source.h"
 #include "tethra/profile_store.h"
 #include "tethra/server_type_box.h"
 #include "tethra/server_types.h"
@@ -16,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -116,6 +119,7 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     , shl_2(platform::hyperlink(this, u"shl_2"_s, services.settings.rightsNotice(), 23, 1140, 1614, 64,
                                 [this] { platform::openAddress(m_services.settings.webAddress()); }))
     , m_services(services)
+    , m_profilePicture(picturePath(Picture::DatabaseProfile))
 {
     setWindowTitle(u"tethra"_s);
     setWindowIcon(QIcon(picturePath(Picture::ManagerIcon)));
@@ -149,7 +153,14 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     plb_1->setFocus();
 
     connect(plb_1, &QListWidget::itemSelectionChanged, this, &w_tethra::plb_1_selectionchanged);
+    connect(ddlb_srvtype, &QComboBox::activated, this, &w_tethra::ddlb_srvtype_selectionchanged);
+    connect(cb_4, &QPushButton::clicked, this, &w_tethra::cb_4_clicked);
+    connect(cb_1, &QPushButton::clicked, this, &w_tethra::cb_1_clicked);
+    connect(cb_6, &QPushButton::clicked, this, &w_tethra::cb_6_clicked);
+    connect(cb_5, &QPushButton::clicked, this, &w_tethra::cb_5_clicked);
+    connect(cb_2, &QPushButton::clicked, this, &w_tethra::cb_2_clicked);
     connect(cb_7, &QPushButton::clicked, this, &w_tethra::close);
+    p_1->installEventFilter(this);
 
     platform::fixAndCentre(this, 1842, 1292);
     open();
@@ -160,24 +171,18 @@ void w_tethra::open()
     is_key = profilesKey();
     const std::optional<QStringList> names = listProfiles(m_services.registry);
     if (names && !names->isEmpty()) {
-        const QIcon picture(picturePath(Picture::DatabaseProfile));
-        {
-            const QSignalBlocker blocker(plb_1);
-            for (const QString &name : *names)
-                new QListWidgetItem(picture, name, plb_1);
-            is_con = names->first();
-            plb_1->setCurrentRow(0);
-        }
-        plb_1_selectionchanged();
-        is_con = plb_1->currentItem()->text();
+        for (const QString &name : *names)
+            addProfile(name);
+        is_con = names->first();
+        selectAndShow(0);
+        is_con = selectedName();
     }
     applyServerFieldRule();
 }
 
 void w_tethra::plb_1_selectionchanged()
 {
-    const QList<QListWidgetItem *> selected = plb_1->selectedItems();
-    is_con = selected.isEmpty() ? QString() : selected.first()->text();
+    is_con = selectedName();
     wf_fromreg();
     applyServerFieldRule();
     st_11->clear();
@@ -207,15 +212,58 @@ Profile w_tethra::form() const
     return {ddlb_srvtype->text(), sle_usr->text(), sle_pwd->text(), sle_dbsrvname->text(), sle_dbname->text()};
 }
 
-bool w_tethra::wf_toreg()
+void w_tethra::wf_toreg()
 {
     const Profile profile = form();
     if (const QString problem = profileProblem(is_con, profile); !problem.isEmpty()) {
         m_services.dialogs.messageBox(u"提示"_s, problem, platform::Dialogs::Icon::StopSign);
-        return false;
+        return;
     }
-    return platform::commitReported(m_services.registry, m_services.dialogs, profileWrites(is_con, profile),
-                                    u"数据库连接 "_s + is_con + u" 保存失败: "_s);
+    if (!platform::commitReported(m_services.registry, m_services.dialogs, profileWrites(is_con, profile),
+                                  u"数据库连接 "_s + is_con + u" 保存失败: "_s))
+        return;
+    if (savesDataSource(profile.serverType))
+        registerProfileDataSource(m_services.registry, m_services.dialogs, platform::files::currentFolder(), profile);
+}
+
+QString w_tethra::selectedName() const
+{
+    const QList<QListWidgetItem *> selected = plb_1->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+int w_tethra::findProfile(const QString &name) const
+{
+    for (int row = 0; row < plb_1->count(); ++row)
+        if (plb_1->item(row)->text().compare(name, Qt::CaseInsensitive) == 0)
+            return row;
+    return -1;
+}
+
+void w_tethra::addProfile(const QString &name)
+{
+    new QListWidgetItem(m_profilePicture, name, plb_1);
+}
+
+// Selecting from a script is not the user's choice: the handler runs once,
+// here, whether or not the selection changed.
+void w_tethra::selectAndShow(int row)
+{
+    {
+        const QSignalBlocker blocker(plb_1);
+        plb_1->setCurrentRow(row);
+    }
+    plb_1_selectionchanged();
+}
+
+bool w_tethra::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == p_1 && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        p_1_rbuttondown();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void w_tethra::keyPressEvent(QKeyEvent *event)

@@ -3,6 +3,7 @@
 #include "platform/services.h"
 
 #include <QDialog>
+#include <QIcon>
 
 class QGroupBox;
 class QLabel;
@@ -27,9 +28,11 @@ public:
 
     // Loads the profile is_con into the form.
     void wf_fromreg();
-    // Stores the form as the profile is_con, or tells the user why not;
-    // whether the profile was stored.
-    bool wf_toreg();
+    // Stores the form as the profile is_con, or tells the user why not, and
+    // for the types that need one creates the profile's data source.
+    void wf_toreg();
+    // Sets sqlca up from the form and connects it; the result code.
+    int wf_conndb();
 
     const QString &currentProfile() const { return is_con; }
 
@@ -64,14 +67,28 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void open();
     void plb_1_selectionchanged();
+    void ddlb_srvtype_selectionchanged();
+    void cb_4_clicked();
+    void cb_1_clicked();
+    void cb_6_clicked();
+    void cb_5_clicked();
+    void cb_2_clicked();
+    void p_1_rbuttondown();
     void applyServerFieldRule();
+    void reportConnectFailure();
+    QString selectedName() const;
+    int findProfile(const QString &name) const;
+    void addProfile(const QString &name);
+    void selectAndShow(int row);
     Profile form() const;
 
     platform::Services m_services;
+    const QIcon m_profilePicture;
     QString is_key;
     QString is_con;
 };

@@ -431,7 +431,7 @@ void TestManagerWindow::storeRefusesWhatCannotComeBack()
     window.sle_pwd->setText(password);
     if (!message.isEmpty())
         f.dialogs.answerBox(1);
-    QCOMPARE(window.wf_toreg(), message.isEmpty());
+    window.wf_toreg();
     if (message.isEmpty()) {
         QVERIFY(f.dialogs.boxes().isEmpty());
         QVERIFY(f.box.readFile(u"registry.reg"_s).contains("\"DB_User\"=\"420345\"\n\"DB_PWD\"=\"405455120\"\n"));
@@ -447,7 +447,7 @@ void TestManagerWindow::storeFailureIsReported()
     w_tethra &window = f.open();
     QVERIFY(QDir().mkpath(f.box.store())); // a folder where the store file should be
     f.dialogs.answerBox(1);
-    QVERIFY(!window.wf_toreg());
+    window.wf_toreg();
     QCOMPARE(f.dialogs.boxes().size(), 1);
     const Box failed = f.dialogs.boxes().front();
     QCOMPARE(failed.icon, Icon::StopSign);

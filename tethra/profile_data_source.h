@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+class Dialogs;
+class Registry;
+} // namespace platform
+
+namespace tethra {
+
+struct Profile;
+
+// Whether a profile of this server type connects through an ODBC data source
+// that saving the profile creates ("FireBird", "SybaseASE12.5").
+bool savesDataSource(const QString &serverType);
+
+// Creates the ODBC data source of a "FireBird" or "SybaseASE12.5" profile:
+// named after its database field, served by the type's driver in folder.
+// Tells the user what is missing or what failed; silent on success.
+void registerProfileDataSource(platform::Registry &registry, platform::Dialogs &dialogs, const QString &folder,
+                               const Profile &profile);
+
+} // namespace tethra
