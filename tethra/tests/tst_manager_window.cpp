@@ -1,11 +1,7 @@
-#include "platform/registry.h"
-#include "platform/session.h"
-#include "platform/settings.h"
 #include "tests/support/accessible.h"
-#include "tests/support/sandbox.h"
-#include "tests/support/scripted_dialogs.h"
 #include "tethra/kvt_sle.h"
 #include "tethra/server_type_box.h"
+#include "tethra/tests/manager_fixture.h"
 #include "tethra/w_tethra.h"
 
 #include <QApplication>
@@ -18,76 +14,14 @@
 #include <QScreen>
 #include <QTest>
 
-#include <memory>
-
 using namespace Qt::StringLiterals;
 using tethra::w_tethra;
 using Box = testsupport::ScriptedDialogs::Box;
 using Icon = platform::Dialogs::Icon;
+using managertest::Fixture;
+using managertest::profile;
 
 namespace {
-
-const QByteArray footerSettings = "[about]\n"
-                                  "brand=示例软件\n"
-                                  "rightsNotice=版权所有 (C) 示例软件公司\n"
-                                  "supportEmail=help@example.org\n"
-                                  "webAddress=http://www.example.org\n";
-
-const QByteArray storeHeader = "Windows Registry Editor Version 5.00\n";
-
-// A profile key as the store holds it; user "sa" and password "pw1" encoded.
-QByteArray profile(const char *name, const char *type, const char *server = "", const char *database = "")
-{
-    return "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\"_ba + name + "]\n\"Server_Type\"=\"" + type
-        + "\"\n\"DB_User\"=\"420345\"\n\"DB_PWD\"=\"405455120\"\n\"DB_Server\"=\"" + server + "\"\n\"DB_Name\"=\""
-        + database + "\"\n";
-}
-
-// A real window on a sandbox: the store is written first, then the window
-// is opened on the sandbox's registry and settings.
-struct Fixture
-{
-    Fixture() { QVERIFY(box.writeFile(u"config/norvix/tethra.ini"_s, footerSettings)); }
-
-    void store(const QByteArray &text) { QVERIFY(box.writeFile(u"registry.reg"_s, storeHeader + text)); }
-
-    w_tethra &open()
-    {
-        registry = std::make_unique<platform::Registry>();
-        settings = std::make_unique<platform::Settings>(u"tethra"_s);
-        window = std::make_unique<w_tethra>(platform::Services{*registry, dialogs, session, *settings});
-        return *window;
-    }
-
-    bool show()
-    {
-        window->show();
-        window->activateWindow();
-        return QTest::qWaitForWindowActive(window.get());
-    }
-
-    QStringList listed() const
-    {
-        QStringList names;
-        for (int row = 0; row < window->plb_1->count(); ++row)
-            names << window->plb_1->item(row)->text();
-        return names;
-    }
-
-    // The form as shown: type, user, password, server, database.
-    QStringList form() const
-    {
-        return {window->ddlb_srvtype->text(), window->sle_usr->text(), window->sle_pwd->text(),
-                window->sle_dbsrvname->text(), window->sle_dbname->text()};
-    }
-
-    testsupport::Sandbox box;
-    testsupport::ScriptedDialogs dialogs;
-    platform::Session session;
-    std::unique_ptr<platform::Registry> registry;
-    std::unique_ptr<platform::Settings> settings;
-    std::unique_ptr<w_tethra> window;
-};
 
 QString caption(QWidget *control)
 {

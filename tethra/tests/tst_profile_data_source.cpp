@@ -1,9 +1,9 @@
 #include "platform/files.h"
 #include "platform/registry.h"
-#include "tethra/profile_data_source.h"
-#include "tethra/profile_store.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tethra/profile_data_source.h"
+#include "tethra/profile_store.h"
 
 #include <QTest>
 
