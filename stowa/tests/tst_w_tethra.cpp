@@ -4,11 +4,12 @@
 #include "stowa/uo_pcb.h"
 #include "stowa/w_tethra.h"
 #include "tests/support/accessible.h"
+#include "tests/support/appearance.h"
+#include "tests/support/desktop_links.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -25,17 +26,12 @@ using stowa::w_tethra;
 
 namespace {
 
-const QByteArray footerSettings = "[about]\n"
-                                  "brand=示例软件\n"
-                                  "rightsNotice=版权所有 (C) 示例软件公司\n"
-                                  "supportEmail=help@example.org\n"
-                                  "webAddress=http://www.example.org\n";
 
 // A real window on a sandbox: files are written first, then the window is
 // opened on the sandbox's registry and settings.
 struct Fixture
 {
-    Fixture() { write(u"config/norvix/stowa.ini"_s, footerSettings); }
+    Fixture() { write(u"config/norvix/stowa.ini"_s, testsupport::aboutSettings); }
 
     void write(const QString &relative, const QByteArray &bytes) { QVERIFY(box.writeFile(relative, bytes)); }
 
@@ -117,18 +113,6 @@ const QByteArray models = "Windows Registry Editor Version 5.00\r\n\r\n"
                           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\models\\SALEABC_man]\r\n"
                           "\"Appname\"=\"销售\"\r\n";
 
-// Takes the addresses the desktop would open, so no mail program or browser
-// starts.
-class AddressCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 } // namespace
 
@@ -150,8 +134,6 @@ private slots:
     void selection();
     void refresh();
     void closeButton();
-    void footerLinks_data();
-    void footerLinks();
 };
 
 void TestWTethra::controls_data()
@@ -207,15 +189,10 @@ void TestWTethra::controls()
     QFETCH(bool, shown);
 
     Fixture f;
-    w_tethra &window = f.open();
+    f.open();
     QVERIFY(f.show());
-    auto *control = window.findChild<QWidget *>(name);
-    QVERIFY(control);
-    QCOMPARE(control->parentWidget(), &window);
-    QCOMPARE(QString::fromLatin1(control->metaObject()->className()), className);
-    QCOMPARE(::caption(control), caption);
-    QCOMPARE(control->geometry(), geometry);
-    QCOMPARE(control->isVisible(), shown);
+    QCOMPARE(testsupport::placement(f.window.get(), name, ::caption),
+             testsupport::placement(className, caption, geometry, shown));
 }
 
 void TestWTethra::window()
@@ -237,6 +214,8 @@ void TestWTethra::window()
     QVERIFY(window.p_1->hasScaledContents());
     QCOMPARE(window.uo_5->p_1->pixmap().deviceIndependentSize(), QSizeF(16, 16));
     QCOMPARE(window.geometry().center(), window.screen()->availableGeometry().center());
+
+    QCOMPARE(testsupport::footerLinkProblems(&window), QStringList());
 }
 
 void TestWTethra::appearance_data()
@@ -279,18 +258,7 @@ void TestWTethra::appearance()
     QFETCH(int, horizontalAlignment);
 
     Fixture f;
-    w_tethra &window = f.open();
-    auto *control = window.findChild<QWidget *>(name);
-    QVERIFY(control);
-    QCOMPARE(control->font().family(), u"Arial"_s);
-    QCOMPARE(control->font().pointSize(), pointSize);
-    if (textColor.isValid())
-        QCOMPARE(control->palette().color(QPalette::WindowText), textColor);
-    if (auto *label = qobject_cast<QLabel *>(control)) {
-        QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), horizontalAlignment);
-        QCOMPARE(label->textFormat(), Qt::PlainText);
-        QCOMPARE(label->font().underline(), name.startsWith(u"shl_"));
-    }
+    QCOMPARE(testsupport::differences(&f.open(), name, {pointSize, false, textColor, horizontalAlignment}), QStringList());
 }
 
 void TestWTethra::tabOrder_data()
@@ -444,38 +412,6 @@ void TestWTethra::closeButton()
     QTRY_VERIFY(!window.isVisible());
 }
 
-void TestWTethra::footerLinks_data()
-{
-    QTest::addColumn<QString>("link");
-    QTest::addColumn<Qt::MouseButton>("button");
-    QTest::addColumn<QList<QUrl>>("opened");
-
-    QTest::newRow("brand") << u"shl_1"_s << Qt::LeftButton << QList<QUrl>{QUrl(u"mailto:help@example.org"_s)};
-    QTest::newRow("rights notice") << u"shl_2"_s << Qt::LeftButton
-                                   << QList<QUrl>{QUrl(u"http://www.example.org"_s)};
-    QTest::newRow("right button") << u"shl_1"_s << Qt::RightButton << QList<QUrl>{};
-}
-
-void TestWTethra::footerLinks()
-{
-    QFETCH(QString, link);
-    QFETCH(Qt::MouseButton, button);
-    QFETCH(QList<QUrl>, opened);
-
-    AddressCatcher catcher;
-    for (const QString &scheme : {u"mailto"_s, u"http"_s})
-        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
-    Fixture f;
-    w_tethra &window = f.open();
-    QVERIFY(f.show());
-    auto *label = window.findChild<QLabel *>(link);
-    QVERIFY(label);
-    QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
-    QTest::mouseClick(label, button, {}, QPoint(5, 5));
-    for (const QString &scheme : {u"mailto"_s, u"http"_s})
-        QDesktopServices::unsetUrlHandler(scheme);
-    QCOMPARE(catcher.opened, opened);
-}
 
 QTEST_MAIN(TestWTethra)
 #include "tst_w_tethra.moc"

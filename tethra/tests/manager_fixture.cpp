@@ -1,5 +1,6 @@
 #include "tethra/tests/manager_fixture.h"
 
+#include "tests/support/desktop_links.h"
 #include "tethra/kvt_cb.h"
 #include "tethra/kvt_sle.h"
 #include "tethra/server_type_box.h"
@@ -23,13 +24,8 @@ QByteArray profile(const char *name, const char *type, const char *server, const
 
 Fixture::Fixture()
 {
-    QVERIFY(box.writeFile(u"config/norvix/tethra.ini"_s, "[about]\n"
-                                                         "brand=示例软件\n"
-                                                         "rightsNotice=版权所有 (C) 示例软件公司\n"
-                                                         "supportEmail=help@example.org\n"
-                                                         "webAddress=http://www.example.org\n"
-                                                         "[manager]\n"
-                                                         "firebirdPassword=fbsecret\n"));
+    QVERIFY(box.writeFile(u"config/norvix/tethra.ini"_s,
+                          testsupport::aboutSettings + "[manager]\nfirebirdPassword=fbsecret\n"));
 }
 
 void Fixture::store(const QByteArray &text)

@@ -1,11 +1,12 @@
 #include "tests/support/accessible.h"
+#include "tests/support/appearance.h"
+#include "tests/support/desktop_links.h"
 #include "tethra/kvt_sle.h"
 #include "tethra/server_type_box.h"
 #include "tethra/tests/manager_fixture.h"
 #include "tethra/w_tethra.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,18 +39,6 @@ QString caption(QWidget *control)
     return QString();
 }
 
-// Takes the addresses the desktop would open, so no mail program or browser
-// starts.
-class AddressCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 } // namespace
 
@@ -70,20 +59,18 @@ private slots:
     void tabOrder();
     void storeRefusesWhatCannotComeBack_data();
     void storeRefusesWhatCannotComeBack();
-    void storeFailureIsReported();
     void closeButton();
-    void footerLinks_data();
-    void footerLinks();
+    void storeFailureIsReported();
 };
 
 void TestManagerWindow::controls_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("className");
-    QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
     const auto row = [](const char *name, const char *className, const QString &caption, QRect geometry) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(className) << caption << geometry;
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(className) << geometry << caption;
     };
     row("p_1", "QLabel", u""_s, QRect(0, 0, 402, 42));
     row("st_10", "QLabel", u"数据库连接列表"_s, QRect(8, 41, 86, 16));
@@ -122,15 +109,9 @@ void TestManagerWindow::controls()
     QFETCH(QRect, geometry);
 
     Fixture f;
-    w_tethra &window = f.open();
+    f.open();
     QVERIFY(f.show());
-    auto *control = window.findChild<QWidget *>(name);
-    QVERIFY(control);
-    QCOMPARE(control->parentWidget(), &window);
-    QCOMPARE(QString::fromLatin1(control->metaObject()->className()), className);
-    QCOMPARE(::caption(control), caption);
-    QCOMPARE(control->geometry(), geometry);
-    QVERIFY(control->isVisible());
+    QCOMPARE(testsupport::placement(f.window.get(), name, ::caption), testsupport::placement(className, caption, geometry, true));
 }
 
 void TestManagerWindow::window()
@@ -162,6 +143,8 @@ void TestManagerWindow::window()
     QCOMPARE(window.st_8->palette().color(QPalette::Window), QColor(166, 202, 240));
     QCOMPARE(window.st_8->frameShadow(), QFrame::Sunken);
     QVERIFY(window.st_8->autoFillBackground());
+
+    QCOMPARE(testsupport::footerLinkProblems(&window), QStringList());
 }
 
 void TestManagerWindow::appearance_data()
@@ -209,19 +192,7 @@ void TestManagerWindow::appearance()
     QFETCH(int, horizontalAlignment);
 
     Fixture f;
-    w_tethra &window = f.open();
-    auto *control = window.findChild<QWidget *>(name);
-    QVERIFY(control);
-    QCOMPARE(control->font().family(), u"Arial"_s);
-    QCOMPARE(control->font().pointSize(), pointSize);
-    QCOMPARE(control->font().bold(), bold);
-    if (textColor.isValid())
-        QCOMPARE(control->palette().color(QPalette::WindowText), textColor);
-    if (auto *label = qobject_cast<QLabel *>(control)) {
-        QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), horizontalAlignment);
-        QCOMPARE(label->textFormat(), Qt::PlainText);
-        QCOMPARE(label->font().underline(), name.startsWith(u"shl_"));
-    }
+    QCOMPARE(testsupport::differences(&f.open(), name, {pointSize, bold, textColor, horizontalAlignment}), QStringList());
 }
 
 void TestManagerWindow::serverTypes()
@@ -398,37 +369,6 @@ void TestManagerWindow::closeButton()
     QTRY_VERIFY(!window.isVisible());
 }
 
-void TestManagerWindow::footerLinks_data()
-{
-    QTest::addColumn<QString>("link");
-    QTest::addColumn<Qt::MouseButton>("button");
-    QTest::addColumn<QList<QUrl>>("opened");
-    QTest::newRow("brand") << u"shl_1"_s << Qt::LeftButton << QList<QUrl>{QUrl(u"mailto:help@example.org"_s)};
-    QTest::newRow("rights notice") << u"shl_2"_s << Qt::LeftButton
-                                   << QList<QUrl>{QUrl(u"http://www.example.org"_s)};
-    QTest::newRow("right button") << u"shl_2"_s << Qt::RightButton << QList<QUrl>{};
-}
-
-void TestManagerWindow::footerLinks()
-{
-    QFETCH(QString, link);
-    QFETCH(Qt::MouseButton, button);
-    QFETCH(QList<QUrl>, opened);
-
-    AddressCatcher catcher;
-    for (const QString &scheme : {u"mailto"_s, u"http"_s})
-        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
-    Fixture f;
-    w_tethra &window = f.open();
-    QVERIFY(f.show());
-    auto *label = window.findChild<QLabel *>(link);
-    QVERIFY(label);
-    QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
-    QTest::mouseClick(label, button, {}, QPoint(5, 5));
-    for (const QString &scheme : {u"mailto"_s, u"http"_s})
-        QDesktopServices::unsetUrlHandler(scheme);
-    QCOMPARE(catcher.opened, opened);
-}
 
 QTEST_MAIN(TestManagerWindow)
 #include "tst_manager_window.moc"
