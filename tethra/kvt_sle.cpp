@@ -9,6 +9,8 @@
 #include <QStyleOptionFrame>
 #include <QValidator>
 
+using namespace Qt::StringLiterals;
+
 namespace tethra {
 
 namespace {
@@ -45,6 +47,9 @@ kvt_sle::kvt_sle(QWidget *parent)
     resize(platform::xPixels(247), platform::yPixels(92));
     setFont(platform::arial(12));
     setValidator(new WidthValidator(this));
+    // The classic mask: the round one of current styles is twice as wide, and
+    // a password field would hold fewer characters than a profile can keep.
+    setStyleSheet(u"QLineEdit { lineedit-password-character: 42 }"_s);
 }
 
 bool kvt_sle::fits(const QString &text) const

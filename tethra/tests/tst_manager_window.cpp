@@ -57,6 +57,7 @@ private slots:
     void startUp_data();
     void startUp();
     void tabOrder();
+    void passwordTakesWhatAProfileKeeps();
     void storeRefusesWhatCannotComeBack_data();
     void storeRefusesWhatCannotComeBack();
     void closeButton();
@@ -309,6 +310,20 @@ void TestManagerWindow::tabOrder()
     }
     QCOMPARE(byEnter, (QStringList{u"sle_usr"_s, u"sle_pwd"_s, u"sle_dbsrvname"_s, u"sle_dbname"_s}));
     QCOMPARE(window.sle_pwd->text(), u"secret"_s);
+}
+
+// The password field does not scroll, yet 20 characters, as many as a
+// profile keeps, fit its width behind the mask.
+void TestManagerWindow::passwordTakesWhatAProfileKeeps()
+{
+    Fixture f;
+    w_tethra &window = f.open();
+    QVERIFY(f.show());
+    window.sle_pwd->setFocus();
+    const QString password = u"W@ssw0rd!M@ssw0rd!12"_s;
+    QTest::keyClicks(window.sle_pwd, password);
+    QCOMPARE(window.sle_pwd->text(), password);
+    QCOMPARE(window.sle_pwd->displayText(), QString(20, u'*'));
 }
 
 void TestManagerWindow::storeRefusesWhatCannotComeBack_data()
