@@ -18,6 +18,8 @@ public:
     // Chooses the item of exactly that text, or shows the text without an item.
     // Does not count as the user's choice.
     void setText(const QString &text);
+    // Whether text fits the box's text area uncut.
+    bool showsWhole(const QString &text) const;
 };
 
 } // namespace tethra

@@ -208,6 +208,8 @@ void TestManagerWindow::serverTypes()
                                  u"SybaseASE12.5"_s}));
     QCOMPARE(window.ddlb_srvtype->currentText(), u"SQL"_s);
     QVERIFY(!window.ddlb_srvtype->isEditable());
+    for (const QString &item : items)
+        QVERIFY2(window.ddlb_srvtype->showsWhole(item), qPrintable(item));
 }
 
 // Every control reaches screen readers under its caption, or its label's.
