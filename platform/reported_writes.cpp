@@ -13,7 +13,7 @@ bool acceptDataSourceName(Dialogs &dialogs, const QString &name)
         return true;
     dialogs.messageBox(u"提示"_s,
                        u"数据源名称 \""_s + name
-                           + u"\" 无效: 须为1到32个字符, 首尾不能有空格, 且不能包含 [ ] { } ( ) , ; ? * = ! @ \\ 等字符."_s,
+                           + u"\" 无效: 须为1到32个字节(约10个汉字), 首尾不能有空格, 且不能包含 [ ] { } ( ) , ; ? * = ! @ \\ 等字符."_s,
                        Dialogs::Icon::StopSign);
     return false;
 }

@@ -22,9 +22,9 @@ constexpr TextSetting firebirdFallbackProgramSetting{u"loader/firebirdFallbackPr
 constexpr TextSetting managerFirebirdPasswordSetting{u"manager/firebirdPassword", u"pemtor"};
 constexpr TextSetting supportEmailSetting{u"about/supportEmail", u"support@corvane.com.cn"};
 constexpr TextSetting webAddressSetting{u"about/webAddress", u"http://www.corvane.com.cn"};
-constexpr TextSetting brandSetting{u"about/brand", u"Corvane"};
+constexpr TextSetting brandSetting{u"about/brand", u"科文软件"};
 constexpr TextSetting rightsNoticeSetting{u"about/rightsNotice",
-                                          u"Copyright (C) Corvane. All rights reserved."};
+                                          u"版权所有 (C) 科文软件, 保留所有权利."};
 constexpr TextSetting postgresDriverSetting{u"drivers/postgresql", u"PostgreSQL Unicode"};
 constexpr TextSetting tdsDriverSetting{u"drivers/tds", u"FreeTDS"};
 constexpr TextSetting firebirdDriverSetting{u"drivers/firebird", u"Firebird/InterBase(r) driver"};
@@ -39,25 +39,53 @@ QString userFolder()
     return QDir::isAbsolutePath(folder) ? folder : QDir::homePath() + u"/.config"_s;
 }
 
+// An INI file read as its administrator wrote it: a value is the text after
+// "=", trimmed, without one pair of surrounding quotes. Qt's own INI reader
+// would split it at commas and undo escapes, so a password "pa,ss" or a path
+// with a comma would not come back.
+bool readExactly(QIODevice &device, QSettings::SettingsMap &map)
+{
+    QString section;
+    for (const QString &raw : QString::fromUtf8(device.readAll()).split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0)
+            continue;
+        QString value = line.mid(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+            value = value.mid(1, value.size() - 2);
+        const QString key = line.left(equals).trimmed();
+        map.insert(section.isEmpty() ? key : section + u'/' + key, value);
+    }
+    return true;
+}
+
+// Administrators edit the files; the tools never write them.
+bool neverWrite(QIODevice &, const QSettings::SettingsMap &)
+{
+    return false;
+}
+
 std::unique_ptr<QSettings> openSettings(const QString &application)
 {
+    static const QSettings::Format exactIni = QSettings::registerFormat(u"ini"_s, readExactly, neverWrite);
     // Qt looks through every folder of XDG_CONFIG_DIRS each time, but fixes
     // the user folder at first use; set it from the environment as it is now,
     // so a changed environment (a test sandbox) is honoured.
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, userFolder());
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, u"norvix"_s,
-                                       application);
+    QSettings::setPath(exactIni, QSettings::UserScope, userFolder());
+    return std::make_unique<QSettings>(exactIni, QSettings::UserScope, u"norvix"_s, application);
 }
 
 QString text(const QSettings &settings, const TextSetting &setting)
 {
     const QVariant value = settings.value(setting.key.toString());
-    if (!value.isValid())
-        return setting.fallback.toString();
-    // The INI reader splits a value at unquoted commas; a notice may have one.
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(u", "_s);
-    return value.toString();
+    return value.isValid() ? value.toString() : setting.fallback.toString();
 }
 
 } // namespace

@@ -309,7 +309,8 @@ void w_tethra::shl_2_clicked()
 
 bool w_tethra::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == p_1 && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == p_1 && event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         p_1_doubleclicked();
         return true;
     }

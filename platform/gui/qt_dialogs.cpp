@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -74,9 +75,16 @@ QtDialogs::QtDialogs(QWidget *parent)
 {
 }
 
+QWidget *QtDialogs::owner() const
+{
+    return m_parent ? m_parent.data() : QApplication::activeWindow();
+}
+
 int QtDialogs::messageBox(const QString &title, const QString &text, Icon icon, Buttons buttons)
 {
-    QMessageBox box(qtIcon(icon), title, text, QMessageBox::NoButton, m_parent);
+    // An empty title would show the program's name instead: a blank shows
+    // nothing.
+    QMessageBox box(qtIcon(icon), title.isEmpty() ? u" "_s : title, text, QMessageBox::NoButton, owner());
     // Driver messages and names may hold '<'; never take them for markup.
     box.setTextFormat(Qt::PlainText);
     const bool yesNo = buttons == Buttons::YesNo;
@@ -93,7 +101,7 @@ Dialogs::FileChoice QtDialogs::openFile(const QString &title, const QString &def
                                         const QString &filter, const QString &initialFolder)
 {
     const QString folder = initialFolder.isEmpty() ? QString() : files::resolvePath(initialFolder);
-    QFileDialog dialog(m_parent, title, folder);
+    QFileDialog dialog(owner(), title, folder);
     dialog.setOption(QFileDialog::DontUseNativeDialog, !m_nativeFileDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

@@ -25,6 +25,10 @@ public:
     void setUseNativeFileDialog(bool use) { m_nativeFileDialog = use; }
 
 private:
+    // The window the dialogs belong to: the one given, else the active one,
+    // so they open over it and not as windows of their own.
+    QWidget *owner() const;
+
     QPointer<QWidget> m_parent;
     bool m_nativeFileDialog = true;
 };

@@ -36,6 +36,8 @@ void tst_ReportedWrites::refusedNamesAreExplained_data()
     QTest::newRow("plain") << "SALES" << true;
     QTest::newRow("32 characters") << QString(32, QLatin1Char('S')) << true;
     QTest::newRow("Chinese") << "销售2016" << true;
+    QTest::newRow("10 Chinese characters, 30 bytes") << "销售数据库二零一六年" << true;
+    QTest::newRow("11 Chinese characters, 33 bytes") << "销售数据库二零一六年度" << false;
     QTest::newRow("33 characters") << QString(33, QLatin1Char('S')) << false;
     QTest::newRow("semicolon") << "SA;LES" << false;
     QTest::newRow("backslash") << "SA\\LES" << false;
@@ -59,7 +61,8 @@ void tst_ReportedWrites::refusedNamesAreExplained()
     const Box box = dialogs.boxes().front();
     QCOMPARE(box.title, QStringLiteral("提示"));
     QCOMPARE(box.icon, Icon::StopSign);
-    QVERIFY2(box.text.startsWith(QStringLiteral("数据源名称 \"") + name + QStringLiteral("\" 无效")), qPrintable(box.text));
+    QCOMPARE(box.text, QStringLiteral("数据源名称 \"") + name
+                           + QStringLiteral("\" 无效: 须为1到32个字节(约10个汉字), 首尾不能有空格, 且不能包含 [ ] { } ( ) , ; ? * = ! @ \\ 等字符."));
 }
 
 void tst_ReportedWrites::commitReportsFailureOnly()

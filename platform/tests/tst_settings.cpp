@@ -66,8 +66,8 @@ void TestSettings::defaults_data()
         {"managerFirebirdPassword", u"pemtor"_s},
         {"supportEmail", u"support@corvane.com.cn"_s},
         {"webAddress", u"http://www.corvane.com.cn"_s},
-        {"brand", u"Corvane"_s},
-        {"rightsNotice", u"Copyright (C) Corvane. All rights reserved."_s},
+        {"brand", u"科文软件"_s},
+        {"rightsNotice", u"版权所有 (C) 科文软件, 保留所有权利."_s},
         {"postgresDriver", u"PostgreSQL Unicode"_s},
         {"tdsDriver", u"FreeTDS"_s},
         {"firebirdDriver", u"Firebird/InterBase(r) driver"_s},
@@ -113,6 +113,18 @@ void TestSettings::layers_data()
                                    << u"公司"_s;
     QTest::newRow("comma in a notice") << "[about]\nrightsNotice=Copyright (C) 2024, Corvane\n"_ba << QByteArray()
                                        << u"rightsNotice"_s << u"Copyright (C) 2024, Corvane"_s;
+    QTest::newRow("comma in a password") << QByteArray() << "[loader]\npassword=pa,ss\n"_ba << u"loaderPassword"_s
+                                         << u"pa,ss"_s;
+    QTest::newRow("comma and blanks kept") << "[loader]\ndatabaseUser=a ,b,  c\n"_ba << QByteArray()
+                                           << u"loaderDatabaseUser"_s << u"a ,b,  c"_s;
+    QTest::newRow("comma in a driver path") << "[drivers]\naccessPath=/opt/mdb,2/libmdbodbc.so\n"_ba
+                                            << QByteArray() << u"accessDriverPath"_s << u"/opt/mdb,2/libmdbodbc.so"_s;
+    QTest::newRow("quoted, comma inside") << QByteArray() << "[manager]\nfirebirdPassword=\"x, y\"\n"_ba
+                                          << u"managerFirebirdPassword"_s << u"x, y"_s;
+    QTest::newRow("backslash kept") << "[loader]\nfirebirdFallbackProgram=/opt/fb\\setup\n"_ba << QByteArray()
+                                    << u"firebirdFallbackProgram"_s << u"/opt/fb\\setup"_s;
+    QTest::newRow("comment and CRLF") << "; the partner's\r\n[about]\r\nbrand=Partner, Ltd.\r\n"_ba << QByteArray()
+                                      << u"brand"_s << u"Partner, Ltd."_s;
     QTest::newRow("driver with slash") << "[drivers]\ntds=\"TDS/Sybase\"\n"_ba << QByteArray() << u"tdsDriver"_s
                                        << u"TDS/Sybase"_s;
     QTest::newRow("other group untouched") << "[manager]\nfirebirdPassword=other\n"_ba << QByteArray()
@@ -134,7 +146,7 @@ void TestSettings::layers()
     QCOMPARE((stowa.*getter(accessor))(), expected);
     // The other program keeps its defaults.
     const Settings tethra(u"tethra"_s);
-    QCOMPARE((tethra.*getter(u"brand"_s))(), u"Corvane"_s);
+    QCOMPARE((tethra.*getter(u"brand"_s))(), u"科文软件"_s);
 }
 
 void TestSettings::loginTimeout_data()
@@ -169,7 +181,7 @@ void TestSettings::systemFolders_data()
                                        << u"First"_s;
     QTest::newRow("second folder when the first has no file") << QByteArray() << "[about]\nbrand=Second\n"_ba
                                                              << u"Second"_s;
-    QTest::newRow("neither") << QByteArray() << QByteArray() << u"Corvane"_s;
+    QTest::newRow("neither") << QByteArray() << QByteArray() << u"科文软件"_s;
 }
 
 void TestSettings::systemFolders()

@@ -313,7 +313,7 @@ void TestRegistrationAccess::failedWrite_data()
 void TestRegistrationAccess::refusedNames_data()
 {
     addColumns();
-    const QString rule = u" 无效: 须为1到32个字符, 首尾不能有空格, 且不能包含 [ ] { } ( ) , ; ? * = ! @ \\ 等字符."_s;
+    const QString rule = u" 无效: 须为1到32个字节(约10个汉字), 首尾不能有空格, 且不能包含 [ ] { } ( ) , ; ? * = ! @ \\ 等字符."_s;
     const QString name33 = u"STOCKSTOCKSTOCKSTOCKSTOCKSTOCKSTO"_s;
 
     QTest::newRow("uf_mstowa, forbidden character")

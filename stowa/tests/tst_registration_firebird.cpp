@@ -259,10 +259,10 @@ void tst_RegistrationFirebird::registers_data()
                            u"which an ODBC INI file cannot store"_s)}
         << false << u"sales8"_s << u"/data/a\nb.fdb"_s;
     untouched("forbidden character", bothLibraries, u"sa=les"_s,
-              stop(u"数据源名称 \"sa=les\" 无效: 须为1到32个字符, 首尾不能有空格, "
+              stop(u"数据源名称 \"sa=les\" 无效: 须为1到32个字节(约10个汉字), 首尾不能有空格, "
                    u"且不能包含 [ ] { } ( ) , ; ? * = ! @ \\ 等字符."_s));
     untouched("33 characters", bothLibraries, u"S23456789012345678901234567890123"_s,
-              stop(u"数据源名称 \"S23456789012345678901234567890123\" 无效: 须为1到32个字符, 首尾不能有空格, "
+              stop(u"数据源名称 \"S23456789012345678901234567890123\" 无效: 须为1到32个字节(约10个汉字), 首尾不能有空格, "
                    u"且不能包含 [ ] { } ( ) , ; ? * = ! @ \\ 等字符."_s));
 }
 

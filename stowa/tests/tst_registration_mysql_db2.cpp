@@ -45,10 +45,10 @@ void addUntouched(const char *row, const QStringList &files, const QString &name
 void addRefusedNames(const QStringList &files)
 {
     addUntouched("forbidden character", files, u"sh(op"_s,
-                 stop(u"数据源名称 \"sh(op\" 无效: 须为1到32个字符, 首尾不能有空格, "
+                 stop(u"数据源名称 \"sh(op\" 无效: 须为1到32个字节(约10个汉字), 首尾不能有空格, "
                       u"且不能包含 [ ] { } ( ) , ; ? * = ! @ \\ 等字符."_s));
     addUntouched("33 characters", files, u"S23456789012345678901234567890123"_s,
-                 stop(u"数据源名称 \"S23456789012345678901234567890123\" 无效: 须为1到32个字符, 首尾不能有空格, "
+                 stop(u"数据源名称 \"S23456789012345678901234567890123\" 无效: 须为1到32个字节(约10个汉字), 首尾不能有空格, "
                       u"且不能包含 [ ] { } ( ) , ; ? * = ! @ \\ 等字符."_s));
 }
 

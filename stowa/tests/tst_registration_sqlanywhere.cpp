@@ -432,7 +432,7 @@ void TestRegistrationSqlAnywhere::refusedNames_data()
     addColumns();
     const QStringList engines{u"program/rteng9"_s, u"program/libdbodbc9.so"_s, u"program/dbeng8"_s,
                               u"program/libdbodbc8.so"_s};
-    const QString rule = u" 无效: 须为1到32个字符, 首尾不能有空格, 且不能包含 [ ] { } ( ) , ; ? * = ! @ \\ 等字符."_s;
+    const QString rule = u" 无效: 须为1到32个字节(约10个汉字), 首尾不能有空格, 且不能包含 [ ] { } ( ) , ; ? * = ! @ \\ 等字符."_s;
     const QString name33 = u"SALESSALESSALESSALESSALESSALESSAL"_s;
 
     QTest::newRow("uf_stowa, forbidden character")

@@ -128,6 +128,8 @@ private slots:
     void appearance();
     void tabOrder_data();
     void tabOrder();
+    void onlyLeftDoubleClickShowsHiddenLoad_data();
+    void onlyLeftDoubleClickShowsHiddenLoad();
     void accessibleNames();
     void folderListing();
     void selection_data();
@@ -290,6 +292,25 @@ void TestWTethra::tabOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(f.focused(), focus.at(i));
     }
+}
+
+void TestWTethra::onlyLeftDoubleClickShowsHiddenLoad_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("left") << Qt::LeftButton << true;
+    QTest::newRow("middle") << Qt::MiddleButton << false;
+}
+
+void TestWTethra::onlyLeftDoubleClickShowsHiddenLoad()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, shown);
+    Fixture f;
+    w_tethra &window = f.open();
+    QVERIFY(f.show());
+    QTest::mouseDClick(window.p_1, button);
+    QCOMPARE(window.uo_1->isVisible(), shown);
 }
 
 void TestWTethra::folderListing()

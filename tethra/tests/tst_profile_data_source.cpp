@@ -184,7 +184,7 @@ void TestProfileDataSource::refusals_data()
     QTest::newRow("both empty") << Profile{u"FireBird"_s, {}, {}, {}, {}} << QStringList()
                                 << u"数据库名称未输入, 请输入后保存."_s;
     QTest::newRow("not a data-source name") << badName << sybaseFiles
-                                            << u"数据源名称 \"erp\\2016\" 无效: 须为1到32个字符, 首尾不能有空格, 且不能包含 [ ] { } ( ) , ; ? * = ! @ \\ 等字符."_s;
+                                            << u"数据源名称 \"erp\\2016\" 无效: 须为1到32个字节(约10个汉字), 首尾不能有空格, 且不能包含 [ ] { } ( ) , ; ? * = ! @ \\ 等字符."_s;
     QTest::newRow("Firebird driver missing") << firebird << QStringList{u"libfbclient.so"_s}
                                              << u"数据库引擎文件[ %1/libOdbcFb.so ]不存在."_s;
     QTest::newRow("Firebird client missing") << firebird << QStringList{u"libOdbcFb.so"_s}

@@ -41,8 +41,8 @@ void TestWNewcon::controls_data()
     QTest::newRow("cb_3") << u"cb_3"_s << u"tethra::kvt_cb"_s << u"确定"_s << QRect(98, 95, 56, 24) << 9;
     QTest::newRow("cb_4") << u"cb_4"_s << u"tethra::kvt_cb"_s << u"取消"_s << QRect(182, 95, 56, 24) << 9;
     QTest::newRow("gb_1") << u"gb_1"_s << u"QGroupBox"_s << u""_s << QRect(0, 127, 407, 12) << 10;
-    QTest::newRow("shl_1") << u"shl_1"_s << u"QLabel"_s << u"Corvane"_s << QRect(16, 129, 76, 16) << 8;
-    QTest::newRow("shl_2") << u"shl_2"_s << u"QLabel"_s << u"Copyright (C) Corvane. All rights reserved."_s
+    QTest::newRow("shl_1") << u"shl_1"_s << u"QLabel"_s << u"科文软件"_s << QRect(16, 129, 76, 16) << 8;
+    QTest::newRow("shl_2") << u"shl_2"_s << u"QLabel"_s << u"版权所有 (C) 科文软件, 保留所有权利."_s
                            << QRect(5, 145, 353, 16) << 8;
 }
 

@@ -39,6 +39,7 @@ class TestQtDialogs : public QObject
 private slots:
     void messageBox_data();
     void messageBox();
+    void belongsToTheActiveWindow();
     void nameFilters_data();
     void nameFilters();
     void openFile_data();
@@ -112,6 +113,38 @@ void TestQtDialogs::messageBox()
     QTEST(seen.buttons, "shownButtons");
     QTEST(seen.defaultButton, "defaultButton");
     QTEST(result, "expected");
+}
+
+// Over the window the user works in, and with no title when none is given
+// (not the program's name).
+void TestQtDialogs::belongsToTheActiveWindow()
+{
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget *parent = nullptr;
+    QString title = u"unset"_s;
+    whenModalShows([&](QWidget *modal) {
+        parent = modal->parentWidget();
+        title = modal->windowTitle();
+        modal->close();
+    });
+    platform::QtDialogs dialogs;
+    dialogs.messageBox(QString(), u"不是数据库文件."_s);
+    QCOMPARE(parent, &window);
+    QVERIFY(!title.isEmpty());
+    QCOMPARE(title.trimmed(), QString());
+
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    whenModalShows([&](QWidget *modal) {
+        parent = modal->parentWidget();
+        modal->close();
+    });
+    dialogs.setUseNativeFileDialog(false);
+    dialogs.openFile(u"打开SQL文件"_s, u"SQL"_s, u"SQL 文件 (*.sql),*.sql"_s);
+    QCOMPARE(parent, &window);
 }
 
 void TestQtDialogs::nameFilters_data()
