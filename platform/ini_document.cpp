@@ -71,24 +71,24 @@ Status checkText(const QString &what, const QString &text)
 {
     if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0)))
         return Status::failure(
-            QStringLiteral("%1 holds a line break or NUL character, which an ODBC INI file cannot store").arg(what));
+            QStringLiteral("%1含有换行或 NUL 字符, ODBC 配置文件无法保存").arg(what));
     const QByteArray bytes = text.toUtf8();
     if (!bytes.isEmpty() && (isBlank(bytes.front()) || isBlank(bytes.back())))
         return Status::failure(
-            QStringLiteral("%1 begins or ends with a blank, which ODBC would drop when reading it").arg(what));
+            QStringLiteral("%1首尾有空格, ODBC 读取时会将其去掉").arg(what));
     return {};
 }
 
 Status checkKey(const QString &name)
 {
-    const QString what = QStringLiteral("The value name \"%1\"").arg(name);
+    const QString what = QStringLiteral("值名 \"%1\"").arg(name);
     if (name.isEmpty())
-        return Status::failure(QStringLiteral("An ODBC INI file cannot store a value without a name"));
+        return Status::failure(QStringLiteral("ODBC 配置文件无法保存没有名称的值"));
     if (name.contains(QLatin1Char('=')))
-        return Status::failure(QStringLiteral("%1 holds \"=\", which ends a name in an ODBC INI file").arg(what));
+        return Status::failure(QStringLiteral("%1含有 \"=\", 在 ODBC 配置文件中它会截断名称").arg(what));
     if (name.startsWith(QLatin1Char('#')) || name.startsWith(QLatin1Char(';')) || name.startsWith(QLatin1Char('[')))
         return Status::failure(
-            QStringLiteral("%1 begins with \"%2\", which ODBC would not read as a value").arg(what, name.left(1)));
+            QStringLiteral("%1以 \"%2\" 开头, ODBC 不会把它读作值").arg(what, name.left(1)));
     return checkText(what, name);
 }
 
@@ -97,13 +97,13 @@ Status checkKey(const QString &name)
 std::unique_ptr<IniDocument> IniDocument::parse(const QByteArray &bytes, Names names, QString *reason)
 {
     if (bytes.contains('\0')) {
-        *reason = QStringLiteral("the file holds NUL bytes and is not an ODBC INI file");
+        *reason = QStringLiteral("文件含有 NUL 字节, 不是 ODBC 配置文件");
         return nullptr;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = utf8.decode(bytes); // decoding is lazy: it runs on conversion
     if (utf8.hasError()) {
-        *reason = QStringLiteral("the file is not valid UTF-8 text");
+        *reason = QStringLiteral("文件不是有效的 UTF-8 文本");
         return nullptr;
     }
     std::unique_ptr<IniDocument> doc(new IniDocument(names));
@@ -132,7 +132,7 @@ bool IniDocument::index(QString *reason)
             const qsizetype close = trimmed.indexOf(']');
             if (close < 0) {
                 if (reason)
-                    *reason = QStringLiteral("line %1 opens a section without closing it").arg(i + 1);
+                    *reason = QStringLiteral("第 %1 行的节名缺少 \"]\"").arg(i + 1);
                 return false;
             }
             if (!m_sections.isEmpty())
@@ -230,32 +230,32 @@ std::optional<QStringList> IniDocument::subkeys(const QStringList &key) const
 
 Status checkDataSourceName(const QString &name)
 {
-    const QString what = QStringLiteral("The name \"%1\"").arg(name);
+    const QString what = QStringLiteral("名称 \"%1\"").arg(name);
     if (name.isEmpty())
-        return Status::failure(QStringLiteral("A data source needs a name"));
+        return Status::failure(QStringLiteral("数据源需要名称"));
     if (name.toUtf8().size() > maxDsnBytes)
         return Status::failure(
-            QStringLiteral("%1 is longer than the %2 characters a data-source name may have").arg(what).arg(maxDsnBytes));
+            QStringLiteral("%1超过数据源名称允许的 %2 个字节(约10个汉字)").arg(what, QString::number(maxDsnBytes)));
     for (const char *c = forbiddenDsnCharacters; *c; ++c)
         if (name.contains(QLatin1Char(*c)))
             return Status::failure(
-                QStringLiteral("%1 holds \"%2\", which a data-source name may not contain").arg(what, QChar::fromLatin1(*c)));
+                QStringLiteral("%1含有数据源名称不允许的字符 \"%2\"").arg(what, QChar::fromLatin1(*c)));
     return checkText(what, name);
 }
 
 Status IniDocument::checkSectionName(const QString &name) const
 {
-    const QString what = QStringLiteral("The name \"%1\"").arg(name);
+    const QString what = QStringLiteral("名称 \"%1\"").arg(name);
     if (name.isEmpty())
-        return Status::failure(QStringLiteral("A section of an ODBC INI file needs a name"));
+        return Status::failure(QStringLiteral("ODBC 配置文件的节需要名称"));
     if (m_names == Names::DataSources) {
         if (Status s = checkDataSourceName(name); !s)
             return s;
     }
     if (name.contains(QLatin1Char(']')))
-        return Status::failure(QStringLiteral("%1 holds \"]\", which ends a section name in an ODBC INI file").arg(what));
+        return Status::failure(QStringLiteral("%1含有 \"]\", 在 ODBC 配置文件中它会截断节名").arg(what));
     if (QByteArray("[" + name.toUtf8() + "]").size() > maxLineBytes)
-        return Status::failure(QStringLiteral("%1 is too long for a line of an ODBC INI file").arg(what));
+        return Status::failure(QStringLiteral("%1超出 ODBC 配置文件一行的长度").arg(what));
     return checkText(what, name);
 }
 
@@ -269,13 +269,13 @@ void IniDocument::insertLine(int at, const QByteArray &content)
 Status IniDocument::setValue(const QStringList &key, const QString &name, const RegistryValue &value)
 {
     if (key.isEmpty())
-        return Status::failure(QStringLiteral("A value of an ODBC INI file belongs in a section"));
+        return Status::failure(QStringLiteral("ODBC 配置文件中的值必须属于某个节"));
     if (key.size() > 1)
-        return Status::failure(QStringLiteral("\"%1\" is a section of an ODBC INI file, which cannot hold the subkey \"%2\"")
+        return Status::failure(QStringLiteral("\"%1\" 是 ODBC 配置文件中的节, 不能包含子键 \"%2\"")
                                    .arg(key.front(), key.mid(1).join(QLatin1Char('\\'))));
     const QString text = value.type == RegistryValue::Type::Number ? QString::number(value.number) : value.text;
     for (const Status &check : {checkSectionName(key.front()), checkKey(name),
-                                checkText(QStringLiteral("The value of \"%1\"").arg(name), text)}) {
+                                checkText(QStringLiteral("\"%1\" 的值").arg(name), text)}) {
         if (!check)
             return check;
     }
@@ -302,7 +302,7 @@ Status IniDocument::setValue(const QStringList &key, const QString &name, const 
         newContent = prefix + valueBytes;
     }
     if (newContent.size() > maxLineBytes)
-        return Status::failure(QStringLiteral("The value of \"%1\" is too long for a line of an ODBC INI file").arg(name));
+        return Status::failure(QStringLiteral("\"%1\" 的值超出 ODBC 配置文件一行的长度").arg(name));
 
     if (line >= 0) {
         m_lines[line] = newContent + m_lines[line].mid(contentOf(m_lines[line]).size());
@@ -323,7 +323,7 @@ Status IniDocument::setValue(const QStringList &key, const QString &name, const 
 Status IniDocument::removeKey(const QStringList &key)
 {
     if (key.isEmpty())
-        return Status::failure(QStringLiteral("The whole ODBC INI file cannot be removed as a key"));
+        return Status::failure(QStringLiteral("不能把整个 ODBC 配置文件当作一个键删除"));
     if (key.size() > 1)
         return {}; // sections hold no subkeys, so there is nothing to remove
     const QByteArray folded = fold(key.front());

@@ -69,25 +69,25 @@ FileContent readWholeFile(const QString &path)
         return c;
     if (QFileInfo(path).isDir()) {
         c.state = FileContent::State::Unreadable;
-        c.reason = QStringLiteral("%1 is a folder, not a file").arg(path);
+        c.reason = QStringLiteral("%1 是文件夹, 不是文件").arg(path);
         return c;
     }
     if (!file.open(QIODevice::ReadOnly)) {
         c.state = FileContent::State::Unreadable;
-        c.reason = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        c.reason = QStringLiteral("无法读取 %1: %2").arg(path, file.errorString());
         return c;
     }
     struct stat st;
     if (::fstat(file.handle(), &st) != 0) {
         c.state = FileContent::State::Unreadable;
-        c.reason = QStringLiteral("cannot read %1: %2").arg(path, systemError(errno));
+        c.reason = QStringLiteral("无法读取 %1: %2").arg(path, systemError(errno));
         return c;
     }
     c.stamp = stampFrom(st);
     c.bytes = file.readAll();
     if (file.error() != QFileDevice::NoError || c.bytes.size() != st.st_size) {
         c.state = FileContent::State::Unreadable;
-        c.reason = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        c.reason = QStringLiteral("无法读取 %1: %2").arg(path, file.errorString());
         return c;
     }
     c.state = FileContent::State::Read;
@@ -99,12 +99,12 @@ Status replaceFile(const QString &path, const QByteArray &bytes, std::optional<i
     QSaveFile file(path);
     const bool isNew = !QFileInfo::exists(path);
     if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        return Status::failure(QStringLiteral("无法写入 %1: %2").arg(path, file.errorString()));
     // Set before the rename, so a new file is never visible with wider rights.
     if (isNew && newFilePermissions)
         file.setPermissions(toQtPermissions(*newFilePermissions));
     if (file.write(bytes) != bytes.size() || !file.commit())
-        return Status::failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        return Status::failure(QStringLiteral("无法写入 %1: %2").arg(path, file.errorString()));
     return {};
 }
 
@@ -124,13 +124,13 @@ Status FileWriteLock::acquire()
     const QByteArray lockPath = QFile::encodeName(m_path + QStringLiteral(".lock"));
     m_fd = ::open(lockPath.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
     if (m_fd < 0)
-        return Status::failure(QStringLiteral("cannot lock %1: %2").arg(m_path, systemError(errno)));
+        return Status::failure(QStringLiteral("无法锁定 %1: %2").arg(m_path, systemError(errno)));
     QDeadlineTimer deadline(10000);
     while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR)
-            return Status::failure(QStringLiteral("cannot lock %1: %2").arg(m_path, systemError(errno)));
+            return Status::failure(QStringLiteral("无法锁定 %1: %2").arg(m_path, systemError(errno)));
         if (deadline.hasExpired())
-            return Status::failure(QStringLiteral("%1 is being written by another program").arg(m_path));
+            return Status::failure(QStringLiteral("%1 正由其他程序写入").arg(m_path));
         QThread::msleep(5);
     }
     return {};

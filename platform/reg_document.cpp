@@ -46,8 +46,7 @@ std::optional<QString> unquote(const QString &line, qsizetype &pos)
 Status checkText(const QString &what, const QString &text)
 {
     if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0)))
-        return Status::failure(QStringLiteral("%1 holds a line break or NUL character, which the registry store "
-                                              "cannot hold as a string")
+        return Status::failure(QStringLiteral("%1含有换行或 NUL 字符, 注册表存储文件无法把它保存为字符串")
                                    .arg(what));
     return {};
 }
@@ -60,7 +59,7 @@ std::unique_ptr<RegDocument> RegDocument::parse(const QByteArray &bytes, QString
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
     if (utf8.hasError() || text.contains(QChar(0))) {
-        *reason = QStringLiteral("the registry store is not UTF-8 text");
+        *reason = QStringLiteral("注册表存储文件不是 UTF-8 文本");
         return nullptr;
     }
     const QStringList lines = text.split(QLatin1Char('\n'));
@@ -74,23 +73,23 @@ std::unique_ptr<RegDocument> RegDocument::parse(const QByteArray &bytes, QString
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
             continue;
         const auto fail = [&](const QString &what) {
-            *reason = QStringLiteral("line %1 of the registry store %2").arg(n + 1).arg(what);
+            *reason = QStringLiteral("注册表存储文件第 %1 行%2").arg(QString::number(n + 1), what);
             return nullptr;
         };
         if (!sawHeader) {
             if (trimmed != QString::fromLatin1(header))
-                return fail(QStringLiteral("is not the header \"%1\"").arg(QString::fromLatin1(header)));
+                return fail(QStringLiteral("不是文件头 \"%1\"").arg(QString::fromLatin1(header)));
             sawHeader = true;
         } else if (trimmed.startsWith(QLatin1Char('['))) {
             if (!trimmed.endsWith(QLatin1Char(']')))
-                return fail(QStringLiteral("opens a key without closing it"));
+                return fail(QStringLiteral("的键名缺少 \"]\""));
             const QStringList path = trimmed.mid(1, trimmed.size() - 2).split(QLatin1Char('\\'));
             if (path.contains(QString()))
-                return fail(QStringLiteral("names a key with an empty part"));
+                return fail(QStringLiteral("的键名中有空的部分"));
             current = &doc->m_keys[doc->ensureKey(path)];
         } else {
             if (!current)
-                return fail(QStringLiteral("holds a value outside any key"));
+                return fail(QStringLiteral("的值不属于任何键"));
             Value v;
             qsizetype pos = 0;
             if (trimmed.startsWith(QLatin1Char('@'))) {
@@ -98,23 +97,23 @@ std::unique_ptr<RegDocument> RegDocument::parse(const QByteArray &bytes, QString
             } else if (auto name = unquote(trimmed, pos)) {
                 v.name = *name;
             } else {
-                return fail(QStringLiteral("is neither a key nor a value"));
+                return fail(QStringLiteral("既不是键也不是值"));
             }
             if (pos >= trimmed.size() || trimmed[pos] != QLatin1Char('='))
-                return fail(QStringLiteral("has no \"=\" after the value name"));
+                return fail(QStringLiteral("的值名后缺少 \"=\""));
             QString data = trimmed.mid(pos + 1);
             if (data.startsWith(QLatin1Char('"'))) {
                 qsizetype p = 0;
                 const auto s = unquote(data, p);
                 if (!s || p != data.size())
-                    return fail(QStringLiteral("holds a string that is not closed"));
+                    return fail(QStringLiteral("的字符串缺少结束引号"));
                 v.text = *s;
             } else if (data.startsWith(QStringLiteral("dword:"))) {
                 bool ok = false;
                 v.kind = Value::Kind::Dword;
                 v.number = data.mid(6).toUInt(&ok, 16);
                 if (!ok || data.size() != 14)
-                    return fail(QStringLiteral("holds a dword that is not 8 hex digits"));
+                    return fail(QStringLiteral("的 dword 值不是 8 位十六进制数"));
             } else {
                 // Binary and other types: keep the data, continuation lines included.
                 v.kind = Value::Kind::Other;
@@ -206,11 +205,11 @@ std::optional<QStringList> RegDocument::subkeys(const QStringList &key) const
 Status RegDocument::setValue(const QStringList &key, const QString &name, const RegistryValue &value)
 {
     for (const QString &part : key)
-        if (Status s = checkText(QStringLiteral("The key name \"%1\"").arg(part), part); !s)
+        if (Status s = checkText(QStringLiteral("键名 \"%1\"").arg(part), part); !s)
             return s;
-    if (Status s = checkText(QStringLiteral("The value name \"%1\"").arg(name), name); !s)
+    if (Status s = checkText(QStringLiteral("值名 \"%1\"").arg(name), name); !s)
         return s;
-    if (Status s = checkText(QStringLiteral("The value of \"%1\"").arg(name), value.text); !s)
+    if (Status s = checkText(QStringLiteral("\"%1\" 的值").arg(name), value.text); !s)
         return s;
     Value v;
     v.name = name;

@@ -81,11 +81,11 @@ std::optional<Registry::Route> Registry::route(const QString &key, QString *reas
         path.chop(1);
     if (path.isEmpty() || path.startsWith(QLatin1Char('\\')) || path.endsWith(QLatin1Char('\\'))
         || path.contains(QLatin1String("\\\\"))) {
-        *reason = QStringLiteral("The registry key \"%1\" has an empty name in its path").arg(key);
+        *reason = QStringLiteral("注册表键 \"%1\" 的路径中有空的名称").arg(key);
         return std::nullopt;
     }
     if (!startsWithKey(path, u"HKEY_LOCAL_MACHINE")) {
-        *reason = QStringLiteral("The registry key \"%1\" is not under HKEY_LOCAL_MACHINE").arg(key);
+        *reason = QStringLiteral("注册表键 \"%1\" 不在 HKEY_LOCAL_MACHINE 之下").arg(key);
         return std::nullopt;
     }
     const QStringView roots[] = {u"HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI",
@@ -115,7 +115,7 @@ const RegistryDocument *Registry::current(StoredFile &file, QString *reason)
             QString why;
             file.document = file.parse(content.bytes, &why);
             if (!file.document)
-                file.problem = QStringLiteral("%1 cannot be used: %2").arg(file.path, why);
+                file.problem = QStringLiteral("%1 无法使用: %2").arg(file.path, why);
         }
     }
     if (!file.document && reason)
@@ -174,7 +174,7 @@ Status Registry::commit(const RegistryBatch &batch)
         if (!r)
             return Status::failure(reason);
         if (op.kind == Op::Kind::DeleteKey && r->file->format == StoredFile::Format::Store && r->path.size() < 2)
-            return Status::failure(QStringLiteral("HKEY_LOCAL_MACHINE itself cannot be deleted"));
+            return Status::failure(QStringLiteral("不能删除 HKEY_LOCAL_MACHINE 本身"));
         routes.push_back(*r);
     }
 

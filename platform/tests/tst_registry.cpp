@@ -59,6 +59,8 @@ private slots:
     void driverFileIsRoutedSeparately();
     void refusals_data();
     void refusals();
+    void reasonsReadAsWritten_data();
+    void reasonsReadAsWritten();
     void refusedBatchWritesNothing();
     void handWrittenFileKeepsItsLines();
     void newValueAndSectionFollowFileStyle();
@@ -265,6 +267,40 @@ void tst_Registry::refusals_data()
     QTest::newRow("store key with CR") << storeRoot + QStringLiteral("TE\rTHRA") << "DB_User" << "a";
 }
 
+// Reasons reach the user inside Chinese boxes, and quote names exactly, even
+// when a name holds a "%1" of its own.
+void tst_Registry::reasonsReadAsWritten_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("reason");
+    const QString longName = QStringLiteral("%1") + QString(31, QLatin1Char('x'));
+    QTest::newRow("33 bytes") << dsnRoot + QStringLiteral("销售数据库二零一六年度") << "Driver" << "x"
+                              << QStringLiteral("名称 \"销售数据库二零一六年度\"超过数据源名称允许的 32 个字节(约10个汉字)");
+    QTest::newRow("name with %1") << dsnRoot + longName << "Driver" << "x"
+                                  << QStringLiteral("名称 \"") + longName + QStringLiteral("\"超过数据源名称允许的 32 个字节(约10个汉字)");
+    QTest::newRow("forbidden character") << dsnRoot + QStringLiteral("sa=les") << "Driver" << "x"
+                                         << QStringLiteral("名称 \"sa=les\"含有数据源名称不允许的字符 \"=\"");
+    QTest::newRow("line break in value") << dsnRoot + QStringLiteral("Sales") << "Driver" << "a\nb"
+                                         << QStringLiteral("\"Driver\" 的值含有换行或 NUL 字符, ODBC 配置文件无法保存");
+    QTest::newRow("below a section") << dsnRoot + QStringLiteral("Sales\\Engines") << "Driver" << "x"
+                                     << QStringLiteral("\"Sales\" 是 ODBC 配置文件中的节, 不能包含子键 \"Engines\"");
+    QTest::newRow("outside the machine") << QStringLiteral("HKEY_CURRENT_USER\\Software") << "x" << "y"
+                                         << QStringLiteral("注册表键 \"HKEY_CURRENT_USER\\Software\" 不在 HKEY_LOCAL_MACHINE 之下");
+}
+
+void tst_Registry::reasonsReadAsWritten()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(QString, reason);
+    testsupport::Sandbox box;
+    platform::Registry registry;
+    QCOMPARE(registry.setString(key, name, value).reason(), reason);
+}
+
 void tst_Registry::refusals()
 {
     QFETCH(QString, key);
@@ -394,7 +430,7 @@ void tst_Registry::unusableFileFailsListing()
     QVERIFY(!reg.listSubkeys(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI")).has_value());
     const auto status = reg.setString(dsnRoot + QStringLiteral("Sales"), QStringLiteral("Driver"), QStringLiteral("x"));
     QVERIFY(!status.ok());
-    QVERIFY2(status.reason().contains(QStringLiteral("folder")), qPrintable(status.reason()));
+    QVERIFY2(status.reason().contains(QStringLiteral("是文件夹")), qPrintable(status.reason()));
     QVERIFY(QFileInfo(box.odbcIni()).isDir());
     // A missing file, by contrast, is an empty key.
     QDir().rmdir(box.odbcIni());

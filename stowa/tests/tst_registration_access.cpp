@@ -301,7 +301,7 @@ void TestRegistrationAccess::failedWrite_data()
     addColumns();
     // odbc.ini is a folder: the registry cannot read it, so nothing is written.
     const QStringList files{u"drivers/libmdbodbc.so"_s, u"odbc/odbc.ini/entry"_s};
-    const QString failure = u"数据库 SHOP 加载失败: <box>/odbc/odbc.ini is a folder, not a file"_s;
+    const QString failure = u"数据库 SHOP 加载失败: <box>/odbc/odbc.ini 是文件夹, 不是文件"_s;
     QTest::newRow("uf_mstowa") << noFile << otherOdbcinstIni << files << noFile << otherOdbcinstIni
                                << QList<Box>{stop(failure)} << false
                                << QStringList{u"uf_mstowa"_s, u"SHOP"_s, u"<box>/vantry/SHOP.mdb"_s} << driverSetting;

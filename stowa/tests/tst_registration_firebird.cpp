@@ -255,8 +255,7 @@ void tst_RegistrationFirebird::registers_data()
               stop(u"数据库连接文件[ <box>/prog/libfbclient.so ]不存在, 请检查后再加载."_s));
     QTest::newRow("file path that odbc.ini cannot hold")
         << odbcIni << odbcinstIni << bothLibraries << odbcIni << odbcinstIni
-        << QList<Box>{stop(u"数据库 sales8 加载失败: The value of \"Dbname\" holds a line break or NUL character, "
-                           u"which an ODBC INI file cannot store"_s)}
+        << QList<Box>{stop(u"数据库 sales8 加载失败: \"Dbname\" 的值含有换行或 NUL 字符, ODBC 配置文件无法保存"_s)}
         << false << u"sales8"_s << u"/data/a\nb.fdb"_s;
     untouched("forbidden character", bothLibraries, u"sa=les"_s,
               stop(u"数据源名称 \"sa=les\" 无效: 须为1到32个字节(约10个汉字), 首尾不能有空格, "
@@ -298,7 +297,7 @@ void tst_RegistrationFirebird::failedWriteIsReported()
     testsupport::ScriptedDialogs dialogs;
     dialogs.answerBox(1);
     QVERIFY(!stowa::uf_fbstowa(registry, dialogs, session, settings, programFolder(), u"sales7"_s, u"/data/s.fdb"_s));
-    const QString failure = u"数据库 sales7 加载失败: <box>/odbc/odbc.ini is a folder, not a file"_s;
+    const QString failure = u"数据库 sales7 加载失败: <box>/odbc/odbc.ini 是文件夹, 不是文件"_s;
     QCOMPARE(dialogs.boxes(), QList<Box>{stop(registrationcase::rooted(*m_box, failure))});
     QCOMPARE(session.properties.dbParm, QString());
     QTest::qWait(1000);

@@ -213,7 +213,7 @@ void tst_RegistrationMysqlDb2::failedWriteIsReported()
     testsupport::ScriptedDialogs dialogs;
     dialogs.answerBox(1);
     QVERIFY(!routine(registry, dialogs, box.path(u"prog"_s), name));
-    const QString failure = u"数据库 "_s + name + u" 加载失败: <box>/odbc/odbc.ini is a folder, not a file"_s;
+    const QString failure = u"数据库 "_s + name + u" 加载失败: <box>/odbc/odbc.ini 是文件夹, 不是文件"_s;
     QCOMPARE(dialogs.boxes(), QList<Box>{stop(registrationcase::rooted(box, failure))});
 }
 

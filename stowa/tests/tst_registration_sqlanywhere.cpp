@@ -414,7 +414,7 @@ void TestRegistrationSqlAnywhere::failedWrite_data()
 {
     addColumns();
     // odbc.ini is a folder: the registry cannot read it, so nothing is written.
-    const QString failure = u"数据库 SALES 加载失败: <box>/odbc/odbc.ini is a folder, not a file"_s;
+    const QString failure = u"数据库 SALES 加载失败: <box>/odbc/odbc.ini 是文件夹, 不是文件"_s;
     QTest::newRow("uf_stowa")
         << noFile << otherOdbcinstIni
         << QStringList{u"program/rteng9"_s, u"program/libdbodbc9.so"_s, u"odbc/odbc.ini/entry"_s} << noFile

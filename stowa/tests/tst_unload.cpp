@@ -213,7 +213,7 @@ void TestUnload::failingDeletion()
     QCOMPARE(failure.title, u"提示"_s);
     QCOMPARE(failure.icon, Icon::StopSign);
     QCOMPARE(failure.buttons, Buttons::Ok);
-    QCOMPARE(failure.text, u"数据库 SALE1 卸载失败: "_s + f.box.odbcIni() + u" is a folder, not a file"_s);
+    QCOMPARE(failure.text, u"数据库 SALE1 卸载失败: "_s + f.box.odbcIni() + u" 是文件夹, 不是文件"_s);
     // Refreshed all the same: the data sources can no longer be listed, and
     // then the list stays empty.
     QCOMPARE(f.plb_1(), QStringList{});
