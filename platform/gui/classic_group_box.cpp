@@ -41,6 +41,10 @@ public:
         const int drop = overshoot(box->fontMetrics, box->text);
         if (subControl == SC_GroupBoxLabel)
             rect.translate(0, drop);
+        else if (subControl == SC_GroupBoxFrame && box->text.isEmpty())
+            // Without a caption the box is a rule: one etched line along its
+            // top edge, not a frame around whatever stands inside it.
+            rect.setHeight(2);
         else if (subControl == SC_GroupBoxFrame)
             rect.setTop(drop + box->fontMetrics.height() / 2);
         return rect;

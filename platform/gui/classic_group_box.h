@@ -5,7 +5,8 @@ class QGroupBox;
 namespace platform {
 
 // Draws box as the layout expects a group box: the caption on the frame's top
-// line, and without a caption the top line half a text line down.
+// line, nothing of it cut off; without a caption the box is a rule along its
+// top edge.
 void useClassicFrame(QGroupBox *box);
 
 } // namespace platform
