@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/gui/busy_cursor.h"
 #include "platform/odbc_keys.h"
 #include "platform/process.h"
 #include "platform/program_files.h"
@@ -82,8 +83,12 @@ void tryDataSource(platform::Session &session, const platform::Settings &setting
     // This first try goes in with the database user, not the Firebird one
     // that the test button takes for "FDB".
     session.properties.dbParm = connectionParameters(settings, as_db, QString());
-    session.disconnect();
-    session.connect();
+    {
+        // A server that does not answer holds the window for the login timeout.
+        const platform::BusyCursor busy;
+        session.disconnect();
+        session.connect();
+    }
     if (session.sqlCode() == 0)
         return;
     if (const QString fallback = settings.firebirdFallbackProgram(); !fallback.isEmpty())

@@ -12,6 +12,7 @@
 #include "stowa/connection_test.h"
 #include "stowa/datasource_list.h"
 #include "stowa/globals.h"
+#include "stowa/registration_common.h"
 #include "stowa/unload.h"
 #include "stowa/uo_pcb.h"
 
@@ -289,7 +290,8 @@ void w_tethra::uo_2_clicked()
         return;
     if (m_services.dialogs.messageBox(u"提示"_s, u"是否要卸载数据库 "_s + name + u" ?"_s, Dialogs::Icon::Question,
                                       Dialogs::Buttons::YesNo)
-        == 2)
+            == 2
+        || !mayChangeDataSource(m_services.registry, m_services.dialogs, name, u"卸载"_s))
         return;
     if (const platform::Status status = unloadDataSource(m_services.registry, name); !status)
         m_services.dialogs.messageBox(u"提示"_s, u"数据库 "_s + name + u" 卸载失败: "_s + status.reason(),

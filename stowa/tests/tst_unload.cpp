@@ -74,14 +74,15 @@ const QByteArray withoutFinance = "; made by hand\n"
 // refresh of the list replaces.
 struct Fixture
 {
-    // archive: a folder offers the unregistered database ARCHIVE.
-    explicit Fixture(const QByteArray &odbcIni, bool archive = true)
+    // folder: a database folder offering an unregistered database (ARCHIVE
+    // unless told); empty for none.
+    explicit Fixture(const QByteArray &odbcIni, const QString &folder = u"archive"_s)
     {
         QVERIFY(box.writeFile(u"odbc/odbcinst.ini"_s, drivers));
         if (!odbcIni.isNull())
             QVERIFY(box.writeFile(u"odbc/odbc.ini"_s, odbcIni));
-        if (archive)
-            QVERIFY(box.writeFile(u"cwd/archive/archive.ini"_s, "[System]\nDBLOC=1\n"));
+        if (!folder.isEmpty())
+            QVERIFY(box.writeFile(u"cwd/"_s + folder + u'/' + folder + u".ini"_s, "[System]\nDBLOC=1\n"));
         registry = std::make_unique<platform::Registry>();
         settings = std::make_unique<platform::Settings>(u"stowa"_s);
         window = std::make_unique<stowa::w_tethra>(platform::Services{*registry, dialogs, session, *settings});
@@ -136,6 +137,8 @@ class TestUnload : public QObject
     Q_OBJECT
 
 private slots:
+    void anotherProgramsDataSourceIsAskedFor_data();
+    void anotherProgramsDataSourceIsAskedFor();
     void unload_data();
     void unload();
     void failingDeletion();
@@ -183,7 +186,7 @@ void TestUnload::unload()
     QFETCH(QString, st_8);
 
     // With no data-source file no folder offers a database either: the list is empty.
-    Fixture f(odbcIni, !odbcIni.isNull());
+    Fixture f(odbcIni, odbcIni.isNull() ? QString() : u"archive"_s);
     f.select(selected);
     if (answer)
         f.dialogs.answerBox(answer);
@@ -244,6 +247,30 @@ void TestUnload::keysOnly()
     QVERIFY2(status.ok(), qPrintable(status.reason()));
     QCOMPARE(box.readFile(u"odbc/odbc.ini"_s), odbcIniAfter);
     QCOMPARE(box.readFile(u"odbc/odbcinst.ini"_s), drivers);
+}
+
+// A database folder named like another program's data source lists it with
+// picture 2; unloading it deletes that data source only when the user says
+// so a second time.
+void TestUnload::anotherProgramsDataSourceIsAskedFor_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No") << 2;
+    QTest::newRow("Yes") << 1;
+}
+
+void TestUnload::anotherProgramsDataSourceIsAskedFor()
+{
+    QFETCH(int, answer);
+    Fixture f(dataSources, u"other"_s);
+    f.select(u"OTHER"_s);
+    f.dialogs.answerBox(1);
+    f.dialogs.answerBox(answer);
+    f.unload();
+    QCOMPARE(f.dialogs.boxes(),
+             (QList<Box>{question(u"是否要卸载数据库 OTHER ?"_s),
+                         question(u"数据源 OTHER 是其他程序的数据源, 不是本程序加载的. 是否仍要卸载它?"_s)}));
+    QCOMPARE(f.box.readFile(u"odbc/odbc.ini"_s) == dataSources, answer == 2);
 }
 
 QTEST_MAIN(TestUnload)
