@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/text.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -86,13 +88,7 @@ QString decodeText(QByteArray bytes)
         return QStringDecoder(*bom).decode(bytes);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    // Not UTF-8: a file saved on Chinese Windows.
-    QStringDecoder gb18030("GB18030");
-    return gb18030.isValid() ? QString(gb18030.decode(bytes)) : text;
+    return decodeUtf8OrGb18030(bytes);
 }
 
 } // namespace

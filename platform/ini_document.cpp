@@ -1,8 +1,8 @@
 #include "platform/ini_document.h"
 
 #include "platform/registry.h"
+#include "platform/text.h"
 
-#include <QStringDecoder>
 
 namespace platform {
 namespace {
@@ -20,6 +20,27 @@ QByteArray fold(const QByteArray &name)
 QByteArray fold(const QString &name)
 {
     return fold(name.toUtf8());
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        if (uchar(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// A name or value as the user knows it: the driver manager reads bytes, and a
+// line saved on Chinese Windows holds GB18030.
+QString decoded(QByteArrayView bytes)
+{
+    return isAscii(bytes) ? QString::fromLatin1(bytes) : decodeUtf8OrGb18030(bytes);
+}
+
+// The UTF-8 form of a name as written, to compare with names we are given.
+QByteArray asUtf8(QByteArrayView bytes)
+{
+    return isAscii(bytes) ? bytes.toByteArray() : decoded(bytes).toUtf8();
 }
 
 QByteArrayView contentOf(QByteArrayView line)
@@ -100,12 +121,6 @@ std::unique_ptr<IniDocument> IniDocument::parse(const QByteArray &bytes, Names n
         *reason = QStringLiteral("文件含有 NUL 字节, 不是 ODBC 配置文件");
         return nullptr;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8.decode(bytes); // decoding is lazy: it runs on conversion
-    if (utf8.hasError()) {
-        *reason = QStringLiteral("文件不是有效的 UTF-8 文本");
-        return nullptr;
-    }
     std::unique_ptr<IniDocument> doc(new IniDocument(names));
     qsizetype start = 0;
     while (start < bytes.size()) {
@@ -139,7 +154,7 @@ bool IniDocument::index(QString *reason)
                 m_sections.back().end = i;
             m_sections.append({trimmed.sliced(1, close - 1).trimmed().toByteArray(), i, int(m_lines.size()), -1});
             // The first of several same-named sections is the one that is read.
-            const QByteArray folded = fold(m_sections.back().name);
+            const QByteArray folded = fold(asUtf8(m_sections.back().name));
             if (!m_sectionIndex.contains(folded))
                 m_sectionIndex.insert(folded, int(m_sections.size() - 1));
         } else if (kind == LineKind::Entry && !m_sections.isEmpty()) {
@@ -162,7 +177,7 @@ int IniDocument::entryLine(const Section &s, const QString &key) const
     const QByteArray wanted = key.toUtf8();
     for (int i = s.header + 1; i <= s.lastEntry; ++i) {
         const QByteArrayView trimmed = trimmedContent(m_lines[i]);
-        if (kindOf(trimmed) == LineKind::Entry && sameName(entryKey(trimmed), wanted))
+        if (kindOf(trimmed) == LineKind::Entry && sameName(asUtf8(entryKey(trimmed)), wanted))
             return i;
     }
     return -1;
@@ -195,7 +210,7 @@ std::optional<QString> IniDocument::stringValue(const QStringList &key, const QS
         return std::nullopt;
     const QByteArrayView trimmed = trimmedContent(m_lines[line]);
     const qsizetype eq = trimmed.indexOf('=');
-    return eq < 0 ? QStringLiteral("") : QString::fromUtf8(trimmed.sliced(eq + 1).trimmed());
+    return eq < 0 ? QStringLiteral("") : decoded(trimmed.sliced(eq + 1).trimmed());
 }
 
 std::optional<QList<std::pair<QString, QString>>> IniDocument::sectionValues(const QString &name) const
@@ -208,7 +223,7 @@ std::optional<QList<std::pair<QString, QString>>> IniDocument::sectionValues(con
         const QByteArrayView trimmed = trimmedContent(m_lines[i]);
         if (kindOf(trimmed) != LineKind::Entry)
             continue;
-        const QString key = QString::fromUtf8(entryKey(trimmed));
+        const QString key = decoded(entryKey(trimmed));
         if (entryLine(*s, key) == i) // the first of its name is the one read
             values.append({key, *stringValue({name}, key)});
     }
@@ -223,8 +238,8 @@ std::optional<QStringList> IniDocument::subkeys(const QStringList &key) const
         return std::nullopt;
     QStringList names;
     for (int s = 0; s < m_sections.size(); ++s)
-        if (m_sectionIndex.value(fold(m_sections[s].name)) == s)
-            names.append(QString::fromUtf8(m_sections[s].name));
+        if (m_sectionIndex.value(fold(asUtf8(m_sections[s].name))) == s)
+            names.append(decoded(m_sections[s].name));
     return names;
 }
 
@@ -328,7 +343,7 @@ Status IniDocument::removeKey(const QStringList &key)
         return {}; // sections hold no subkeys, so there is nothing to remove
     const QByteArray folded = fold(key.front());
     for (int s = int(m_sections.size()) - 1; s >= 0; --s) {
-        if (fold(m_sections[s].name) != folded)
+        if (fold(asUtf8(m_sections[s].name)) != folded)
             continue;
         // Comments stay: they may describe what follows.
         for (int i = m_sections[s].end - 1; i >= m_sections[s].header; --i)

@@ -68,6 +68,7 @@ private slots:
     void unusableFileIsNeverRewritten_data();
     void unusableFileIsNeverRewritten();
     void unusableFileFailsListing();
+    void chineseWindowsLinesAreRead();
     void storeFileModes();
     void storeKeepsUnknownValueTypes();
     void changesByOthersAreSeen();
@@ -388,6 +389,30 @@ void tst_Registry::deleteKeepsOtherLines()
              std::optional<QStringList>(QStringList{QStringLiteral("A"), QStringLiteral("C")}));
 }
 
+// A file edited on Chinese Windows: GB18030 lines are read and kept byte for
+// byte; what we write is UTF-8.
+void tst_Registry::chineseWindowsLinesAreRead()
+{
+    Sandbox box;
+    const QByteArray gbComment = "; \xCF\xFA\xCA\xDB\xCA\xFD\xBE\xDD\n"; // "; 销售数据"
+    const QByteArray before = gbComment + "[Sales]\nDriver=SQLite3\nDescription=\xD6\xD0\xCE\xC4\n"
+                                          "[\xB2\xC6\xCE\xF1]\nDatabaseName=x\n"; // [财务]
+    QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), before));
+    Registry reg;
+    QCOMPARE(reg.listSubkeys(dsnRoot), std::optional(QStringList{QStringLiteral("Sales"), QStringLiteral("财务")}));
+    QCOMPARE(reg.getString(dsnRoot + QStringLiteral("Sales"), QStringLiteral("Description")),
+             std::optional(QStringLiteral("中文")));
+    QCOMPARE(reg.getString(dsnRoot + QStringLiteral("财务"), QStringLiteral("DatabaseName")),
+             std::optional(QStringLiteral("x")));
+    QVERIFY(reg.setString(dsnRoot + QStringLiteral("Sales"), QStringLiteral("DatabaseName"), QStringLiteral("销售")).ok());
+    QVERIFY(reg.setString(dsnRoot + QStringLiteral("财务"), QStringLiteral("DatabaseName"), QStringLiteral("y")).ok());
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")),
+             gbComment + "[Sales]\nDriver=SQLite3\nDescription=\xD6\xD0\xCE\xC4\nDatabaseName=\xE9\x94\x80\xE5\x94\xAE\n"
+                         "[\xB2\xC6\xCE\xF1]\nDatabaseName=y\n");
+    QVERIFY(reg.deleteKey(dsnRoot + QStringLiteral("财务")).ok());
+    QCOMPARE(reg.listSubkeys(dsnRoot), std::optional(QStringList{QStringLiteral("Sales")}));
+}
+
 void tst_Registry::unusableFileIsNeverRewritten_data()
 {
     QTest::addColumn<QString>("file");
@@ -399,7 +424,6 @@ void tst_Registry::unusableFileIsNeverRewritten_data()
     random[100] = '\0'; // random bytes, surely not text
     QTest::newRow("random bytes in odbc.ini") << "odbc/odbc.ini" << dsnRoot + QStringLiteral("Sales") << random;
     QTest::newRow("random bytes in store") << "registry.reg" << storeRoot + QStringLiteral("TETHRA") << random;
-    QTest::newRow("Latin-1 odbc.ini") << "odbc/odbc.ini" << dsnRoot + QStringLiteral("Sales") << QByteArray("[Caf\xe9]\nx=1\n");
     QTest::newRow("unclosed section") << "odbc/odbc.ini" << dsnRoot + QStringLiteral("Sales") << QByteArray("[Sales\nx=1\n");
     QTest::newRow("store without header") << "registry.reg" << storeRoot + QStringLiteral("TETHRA") << QByteArray("[HKEY_LOCAL_MACHINE\\SOFTWARE]\n");
     QTest::newRow("store with a stray line") << "registry.reg" << storeRoot + QStringLiteral("TETHRA")

@@ -68,6 +68,9 @@ void TestDataSourceList::build_data()
     QTest::newRow("other or no DatabaseName, also right after a listed key")
         << "[ABC]\nDatabaseName=abc\n[DEF]\nDatabaseName=xyz\n[GHI]\nDriver=/opt/libdbodbc9.so\n"_ba << false
         << Files() << QStringList{u"ABC:1"_s} << QStringList{u"ABC"_s} << 0 << true;
+    QTest::newRow("GB18030 lines of another program")
+        << "; \xCF\xFA\xCA\xDB\n[\xB2\xC6\xCE\xF1]\nDescription=\xD6\xD0\xCE\xC4\n[ABC]\nDatabaseName=ABC\n"_ba << false
+        << Files() << QStringList{u"ABC:1"_s} << QStringList{u"ABC"_s} << 0 << true;
     QTest::newRow("ODBC Data Sources never")
         << "[ODBC Data Sources]\nABC=SQL Anywhere 9.0\n[ABC]\nDatabaseName=ABC\n"_ba << false << Files()
         << QStringList{u"ABC:1"_s} << QStringList{u"ABC"_s} << 0 << true;
