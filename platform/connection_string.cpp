@@ -257,7 +257,7 @@ std::optional<ConnectTarget> bracedLogin(const QString &text)
 ConnectTarget odbc(const Parameters &parameters)
 {
     if (!parameters.contains(QStringLiteral("connectstring")))
-        return invalid(QStringLiteral("The ODBC connection parameters have no ConnectString."));
+        return invalid(QStringLiteral("ODBC 连接参数中没有 ConnectString."));
     const QString text = parameters.value(QStringLiteral("connectstring"));
     if (std::optional<ConnectTarget> braced = bracedLogin(text); braced && !braced->dataSource.isEmpty())
         return *braced;
@@ -267,7 +267,7 @@ ConnectTarget odbc(const Parameters &parameters)
     const qsizetype pwd = firstUid < 0 ? -1 : text.indexOf(pwdMark, firstUid + 5, Qt::CaseInsensitive);
     if (!startsWithCi(text, QStringLiteral("DSN=")) || pwd < 0) {
         if (text.trimmed().isEmpty())
-            return invalid(QStringLiteral("The ConnectString is empty."));
+            return invalid(QStringLiteral("ConnectString 为空."));
         ConnectTarget t;
         t.kind = ConnectTarget::Kind::DriverString;
         t.connectionString = text;
@@ -281,7 +281,7 @@ ConnectTarget odbc(const Parameters &parameters)
     t.user = text.mid(uid + 5, pwd - uid - 5);
     t.password = text.mid(pwd + 5);
     if (t.dataSource.isEmpty())
-        return invalid(QStringLiteral("The ConnectString names no data source."));
+        return invalid(QStringLiteral("ConnectString 中没有数据源名称."));
     return t;
 }
 
@@ -291,7 +291,7 @@ const QString kFirebirdUrl = QStringLiteral("jdbc:firebirdsql:");
 
 ConnectTarget badUrl(const QString &form)
 {
-    return invalid(QStringLiteral("The JDBC URL is not of the form %1.").arg(form));
+    return invalid(QStringLiteral("JDBC URL 的格式应为 %1.").arg(form));
 }
 
 ConnectTarget postgres(const SessionProperties &p, const SessionConfig &config, const QString &url)
@@ -351,8 +351,8 @@ ConnectTarget jdbc(const SessionProperties &p, const SessionConfig &config, cons
     if (driver == QLatin1String("org.firebirdsql.jdbc.FBDriver"))
         return firebird(p, config, url);
     if (driver.isEmpty())
-        return invalid(QStringLiteral("The JDBC connection parameters name no Driver."));
-    return invalid(QStringLiteral("The JDBC driver \"%1\" is not supported.").arg(driver));
+        return invalid(QStringLiteral("JDBC 连接参数中没有 Driver."));
+    return invalid(QStringLiteral("不支持 JDBC 驱动 \"%1\".").arg(driver));
 }
 
 bool isSqlServerProvider(const QString &provider)
@@ -366,9 +366,9 @@ ConnectTarget oleDb(const SessionProperties &p, const SessionConfig &config, con
 {
     const QString provider = parameters.value(QStringLiteral("provider")).trimmed();
     if (provider.isEmpty())
-        return invalid(QStringLiteral("The OLE DB connection parameters name no PROVIDER."));
+        return invalid(QStringLiteral("OLE DB 连接参数中没有 PROVIDER."));
     if (!isSqlServerProvider(provider))
-        return invalid(QStringLiteral("The OLE DB provider \"%1\" is not supported.").arg(provider));
+        return invalid(QStringLiteral("不支持 OLE DB 提供程序 \"%1\".").arg(provider));
     const QString server = parameters.value(QStringLiteral("datasource"), p.serverName);
     QString database = listValue(parameters.value(QStringLiteral("providerstring")),
                                  {"database", "Initial Catalog"});
@@ -423,21 +423,19 @@ ConnectTarget connectTarget(const SessionProperties &properties, const SessionCo
 {
     const QString dbms = properties.dbms.trimmed();
     if (dbms.isEmpty())
-        return invalid(QStringLiteral("No database interface is set."));
+        return invalid(QStringLiteral("未设置数据库接口."));
     if (dbms.contains(QLatin1String("Oracle"), Qt::CaseInsensitive))
-        return invalid(QStringLiteral("The database interface \"%1\" needs an Oracle client, "
-                                      "which this system does not have.")
+        return invalid(QStringLiteral("数据库接口 \"%1\" 需要 Oracle 客户端, 本系统没有安装.")
                            .arg(dbms));
     const auto is = [&](const char *name) { return dbms.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
     const bool known = is("ODBC") || is("JDBC") || is("OLE DB") || is("SNC SQL Native Client(OLE DB)")
         || is("SYC Adaptive Server Enterprise");
     if (!known)
-        return invalid(QStringLiteral("The database interface \"%1\" is not supported.").arg(dbms));
+        return invalid(QStringLiteral("不支持数据库接口 \"%1\".").arg(dbms));
 
     const std::optional<Parameters> parameters = parseParameters(properties.dbParm);
     if (!parameters)
-        return invalid(QStringLiteral("The connection parameters cannot be read: a quoted value is not "
-                                      "closed or is followed by more text."));
+        return invalid(QStringLiteral("无法读取连接参数: 引号中的值没有结束, 或其后还有多余的文字."));
     if (is("ODBC"))
         return odbc(*parameters);
     if (is("JDBC"))

@@ -25,13 +25,13 @@ QString ownError(const char *state, const QString &message)
 
 QString failureText(const QList<odbc::Diagnostic> &records)
 {
-    return records.isEmpty() ? ownError("HY000", QStringLiteral("The driver reported a failure without a message."))
+    return records.isEmpty() ? ownError("HY000", QStringLiteral("驱动程序报告了失败, 但没有给出信息."))
                              : odbc::errorText(records);
 }
 
 QString notConnected()
 {
-    return ownError("08003", QStringLiteral("Not connected."));
+    return ownError("08003", QStringLiteral("未连接数据库."));
 }
 
 SQLCHAR *sqlText(QByteArray &bytes)
@@ -78,7 +78,7 @@ std::optional<QString> open(SQLHDBC dbc, const ConnectTarget &target)
     if (SQL_SUCCEEDED(rc) && found.state == DataSourceLookup::State::Missing) {
         // The driver manager answered from its cache for a data source that is gone.
         SQLDisconnect(dbc);
-        return ownError("IM002", QStringLiteral("The data source \"%1\" is no longer defined.").arg(target.dataSource));
+        return ownError("IM002", QStringLiteral("数据源 \"%1\" 已不存在.").arg(target.dataSource));
     }
     return failureOf(dbc, rc);
 }
@@ -145,7 +145,7 @@ struct Session::Handles
             return std::nullopt;
         environment = odbc::EnvironmentHandle::allocate(SQL_NULL_HANDLE);
         if (!environment)
-            return ownError("HY001", QStringLiteral("The ODBC environment cannot be allocated."));
+            return ownError("HY001", QStringLiteral("无法分配 ODBC 环境."));
         if (SQL_SUCCEEDED(SQLSetEnvAttr(environment.get(), SQL_ATTR_ODBC_VERSION,
                                         reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)))
             return std::nullopt;
@@ -276,11 +276,10 @@ void Session::selectOneRow(const QString &query, std::initializer_list<QString *
     if (!SQL_SUCCEEDED(SQLNumResultCols(statement, &columns)))
         return fail(failureText(r.statement.diagnostics()));
     if (columns == 0)
-        return fail(ownError("07005", QStringLiteral("The statement returned no rows to select from.")));
+        return fail(ownError("07005", QStringLiteral("语句没有返回可读取的行.")));
     if (qsizetype(columns) != qsizetype(into.size()))
-        return fail(ownError("07002", QStringLiteral("The query returns %1 columns for %2 variables.")
-                                          .arg(columns)
-                                          .arg(into.size())));
+        return fail(ownError("07002", QStringLiteral("查询返回 %1 列, 而接收变量有 %2 个.")
+                                          .arg(QString::number(columns), QString::number(into.size()))));
     SQLRETURN rc = SQLFetch(statement);
     if (rc == SQL_NO_DATA)
         return succeed(100);
@@ -295,7 +294,7 @@ void Session::selectOneRow(const QString &query, std::initializer_list<QString *
     }
     rc = SQLFetch(statement);
     if (SQL_SUCCEEDED(rc))
-        return fail(ownError("21000", QStringLiteral("The query returned more than one row.")));
+        return fail(ownError("21000", QStringLiteral("查询返回了多于一行.")));
     if (rc != SQL_NO_DATA)
         return fail(failureText(r.statement.diagnostics()));
     qsizetype i = 0;

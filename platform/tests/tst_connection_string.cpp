@@ -326,51 +326,51 @@ void TestConnectionString::errors_data()
 
     const QString odbc = QStringLiteral("ODBC");
     const QString unreadable = QStringLiteral(
-        "The connection parameters cannot be read: a quoted value is not closed or is followed by more text.");
-    QTest::newRow("no interface") << QString() << QString() << QStringLiteral("No database interface is set.");
+        "无法读取连接参数: 引号中的值没有结束, 或其后还有多余的文字.");
+    QTest::newRow("no interface") << QString() << QString() << QStringLiteral("未设置数据库接口.");
     QTest::newRow("oracle 8")
         << QStringLiteral("O84 Oracle8/8i (8.x.4+)") << QString()
         << QStringLiteral(
-               "The database interface \"O84 Oracle8/8i (8.x.4+)\" needs an Oracle client, which this system does not have.");
+               "数据库接口 \"O84 Oracle8/8i (8.x.4+)\" 需要 Oracle 客户端, 本系统没有安装.");
     QTest::newRow("oracle 9")
         << QStringLiteral("O90 Oracle9i (9.0.1)") << QString()
         << QStringLiteral(
-               "The database interface \"O90 Oracle9i (9.0.1)\" needs an Oracle client, which this system does not have.");
+               "数据库接口 \"O90 Oracle9i (9.0.1)\" 需要 Oracle 客户端, 本系统没有安装.");
     QTest::newRow("unknown interface") << QStringLiteral("DB2") << QString()
-                                       << QStringLiteral("The database interface \"DB2\" is not supported.");
+                                       << QStringLiteral("不支持数据库接口 \"DB2\".");
     QTest::newRow("odbc without connect string")
         << odbc << QStringLiteral("Database='erp'")
-        << QStringLiteral("The ODBC connection parameters have no ConnectString.");
+        << QStringLiteral("ODBC 连接参数中没有 ConnectString.");
     QTest::newRow("odbc empty connect string") << odbc << QStringLiteral("ConnectString=''")
-                                               << QStringLiteral("The ConnectString is empty.");
+                                               << QStringLiteral("ConnectString 为空.");
     QTest::newRow("odbc empty data source") << odbc << QStringLiteral("ConnectString='DSN=;UID=sa;PWD='")
-                                            << QStringLiteral("The ConnectString names no data source.");
+                                            << QStringLiteral("ConnectString 中没有数据源名称.");
     QTest::newRow("quote not closed") << odbc << QStringLiteral("ConnectString='DSN=a;UID=b;PWD=c") << unreadable;
     QTest::newRow("quote not doubled") << odbc << QStringLiteral("ConnectString='DSN=a;UID=o'brien;PWD=c'")
                                        << unreadable;
     QTest::newRow("jdbc without driver") << QStringLiteral("JDBC") << QStringLiteral("URL='jdbc:postgresql://h/d'")
-                                         << QStringLiteral("The JDBC connection parameters name no Driver.");
+                                         << QStringLiteral("JDBC 连接参数中没有 Driver.");
     QTest::newRow("jdbc unknown driver")
         << QStringLiteral("JDBC") << QStringLiteral("Driver='com.ibm.db2.jcc.DB2Driver',URL='jdbc:db2://h/d'")
-        << QStringLiteral("The JDBC driver \"com.ibm.db2.jcc.DB2Driver\" is not supported.");
+        << QStringLiteral("不支持 JDBC 驱动 \"com.ibm.db2.jcc.DB2Driver\".");
     QTest::newRow("postgres url without server")
         << QStringLiteral("JDBC") << postgresParm(QStringLiteral("jdbc:postgresql:erp"))
-        << QStringLiteral("The JDBC URL is not of the form jdbc:postgresql://server/database.");
+        << QStringLiteral("JDBC URL 的格式应为 jdbc:postgresql://server/database.");
     QTest::newRow("postgres url without database")
         << QStringLiteral("JDBC") << postgresParm(QStringLiteral("jdbc:postgresql://h"))
-        << QStringLiteral("The JDBC URL is not of the form jdbc:postgresql://server/database.");
+        << QStringLiteral("JDBC URL 的格式应为 jdbc:postgresql://server/database.");
     QTest::newRow("sql server url")
         << QStringLiteral("JDBC")
         << QStringLiteral("Driver='com.microsoft.sqlserver.jdbc.SQLServerDriver',URL='jdbc:postgresql://h/d'")
-        << QStringLiteral("The JDBC URL is not of the form jdbc:sqlserver://server;databaseName=database.");
+        << QStringLiteral("JDBC URL 的格式应为 jdbc:sqlserver://server;databaseName=database.");
     QTest::newRow("firebird url")
         << QStringLiteral("JDBC") << QStringLiteral("Driver='org.firebirdsql.jdbc.FBDriver',URL='jdbc:firebirdsql://h'")
-        << QStringLiteral("The JDBC URL is not of the form jdbc:firebirdsql://server/path.");
+        << QStringLiteral("JDBC URL 的格式应为 jdbc:firebirdsql://server/path.");
     QTest::newRow("ole db without provider") << QStringLiteral("OLE DB") << QStringLiteral("DATASOURCE='srv01'")
-                                             << QStringLiteral("The OLE DB connection parameters name no PROVIDER.");
+                                             << QStringLiteral("OLE DB 连接参数中没有 PROVIDER.");
     QTest::newRow("ole db other provider")
         << QStringLiteral("OLE DB") << QStringLiteral("PROVIDER='MSDAORA',DATASOURCE='srv01'")
-        << QStringLiteral("The OLE DB provider \"MSDAORA\" is not supported.");
+        << QStringLiteral("不支持 OLE DB 提供程序 \"MSDAORA\".");
 }
 
 void TestConnectionString::errors()

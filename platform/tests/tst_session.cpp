@@ -130,14 +130,14 @@ void TestSession::selectOneRow_data()
         << QStringLiteral("select replace(hex(zeroblob(5000)), '00', '长'), 'z'") << 0L
         << QStringList{QString(5000, QChar(0x957F)), QStringLiteral("z")} << QString();
     QTest::newRow("two rows") << QStringLiteral("select name, code from items where id = 3") << -1L << unchanged
-                              << QStringLiteral("SQLSTATE=21000\nThe query returned more than one row.");
+                              << QStringLiteral("SQLSTATE=21000\n查询返回了多于一行.");
     QTest::newRow("failing query") << QStringLiteral("select name, code from absent") << -1L << unchanged
                                    << QStringLiteral("SQLSTATE=HY000\n[SQLite]no such table: absent (1)");
     QTest::newRow("too many columns") << QStringLiteral("select id, name, code from items where id = 1") << -1L
                                       << unchanged
-                                      << QStringLiteral("SQLSTATE=07002\nThe query returns 3 columns for 2 variables.");
+                                      << QStringLiteral("SQLSTATE=07002\n查询返回 3 列, 而接收变量有 2 个.");
     QTest::newRow("not a query") << QStringLiteral("update items set code = code where id = 1") << -1L << unchanged
-                                 << QStringLiteral("SQLSTATE=07005\nThe statement returned no rows to select from.");
+                                 << QStringLiteral("SQLSTATE=07005\n语句没有返回可读取的行.");
 }
 
 void TestSession::selectOneRow()
@@ -264,12 +264,11 @@ void TestSession::connectFailures_data()
     QTest::newRow("user data source in system mode")
         << odbc << QStringLiteral("ConnectString='DSN=useronly;UID=;PWD='") << kMissing;
     QTest::newRow("empty data source") << odbc << QStringLiteral("ConnectString='DSN=;UID=;PWD='")
-                                       << QStringLiteral("SQLSTATE=08001\nThe ConnectString names no data source.");
+                                       << QStringLiteral("SQLSTATE=08001\nConnectString 中没有数据源名称.");
     QTest::newRow("oracle") << QStringLiteral("O90 Oracle9i (9.0.1)") << QString()
-                            << QStringLiteral("SQLSTATE=08001\nThe database interface \"O90 Oracle9i (9.0.1)\" "
-                                              "needs an Oracle client, which this system does not have.");
+                            << QStringLiteral("SQLSTATE=08001\n数据库接口 \"O90 Oracle9i (9.0.1)\" 需要 Oracle 客户端, 本系统没有安装.");
     QTest::newRow("no interface") << QString() << QString()
-                                  << QStringLiteral("SQLSTATE=08001\nNo database interface is set.");
+                                  << QStringLiteral("SQLSTATE=08001\n未设置数据库接口.");
 }
 
 void TestSession::connectFailures()
@@ -339,13 +338,13 @@ void TestSession::removedAfterConnectWithBracedPassword()
     QVERIFY(writeDataSource(nullptr, {}));
     s.connect();
     QCOMPARE(s.sqlCode(), -1L);
-    QCOMPARE(s.sqlErrText(), QStringLiteral("SQLSTATE=IM002\nThe data source \"gone\" is no longer defined."));
+    QCOMPARE(s.sqlErrText(), QStringLiteral("SQLSTATE=IM002\n数据源 \"gone\" 已不存在."));
     QVERIFY(!s.isConnected());
 }
 
 void TestSession::notConnected()
 {
-    const QString text = QStringLiteral("SQLSTATE=08003\nNot connected.");
+    const QString text = QStringLiteral("SQLSTATE=08003\n未连接数据库.");
     Session s;
     s.disconnect();
     QCOMPARE(s.sqlCode(), -1L);
