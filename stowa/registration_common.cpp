@@ -12,9 +12,9 @@ namespace stowa {
 bool mayChangeDataSource(platform::Registry &registry, platform::Dialogs &dialogs, const QString &name,
                          const QString &action)
 {
-    const QStringList existing = registry.listSubkeys(platform::dataSourceKey(QString())).value_or(QStringList());
+    // A data source's key can be opened exactly when its section exists.
     const QString key = platform::dataSourceKey(name);
-    if (!existing.contains(name, Qt::CaseInsensitive) || registry.getString(key, u"DatabaseName"_s)
+    if (!registry.listSubkeys(key) || registry.getString(key, u"DatabaseName"_s)
         || registry.getString(key, u"dbTYPE"_s))
         return true;
     return dialogs.messageBox(u"提示"_s,
