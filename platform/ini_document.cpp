@@ -37,12 +37,6 @@ QString decoded(QByteArrayView bytes)
     return isAscii(bytes) ? QString::fromLatin1(bytes) : decodeUtf8OrGb18030(bytes);
 }
 
-// The UTF-8 form of a name as written, to compare with names we are given.
-QByteArray asUtf8(QByteArrayView bytes)
-{
-    return isAscii(bytes) ? bytes.toByteArray() : decoded(bytes).toUtf8();
-}
-
 QByteArrayView contentOf(QByteArrayView line)
 {
     qsizetype n = line.size();
@@ -59,6 +53,20 @@ QByteArrayView trimmedContent(const QByteArray &line)
 bool sameName(QByteArrayView a, QByteArrayView b)
 {
     return qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
+}
+
+// The folded UTF-8 form of a name as written, to look it up by the names we
+// are given.
+QByteArray foldWritten(QByteArrayView written)
+{
+    return isAscii(written) ? written.toByteArray().toLower() : fold(decoded(written));
+}
+
+// Whether a name as written is wanted (UTF-8); lines are scanned on every
+// read, so the usual ASCII name is compared without a copy.
+bool isWrittenName(QByteArrayView written, QByteArrayView wanted)
+{
+    return sameName(isAscii(written) ? written : QByteArrayView(decoded(written).toUtf8()), wanted);
 }
 
 bool endsLine(const QByteArray &line)
@@ -154,7 +162,7 @@ bool IniDocument::index(QString *reason)
                 m_sections.back().end = i;
             m_sections.append({trimmed.sliced(1, close - 1).trimmed().toByteArray(), i, int(m_lines.size()), -1});
             // The first of several same-named sections is the one that is read.
-            const QByteArray folded = fold(asUtf8(m_sections.back().name));
+            const QByteArray folded = foldWritten(m_sections.back().name);
             if (!m_sectionIndex.contains(folded))
                 m_sectionIndex.insert(folded, int(m_sections.size() - 1));
         } else if (kind == LineKind::Entry && !m_sections.isEmpty()) {
@@ -177,7 +185,7 @@ int IniDocument::entryLine(const Section &s, const QString &key) const
     const QByteArray wanted = key.toUtf8();
     for (int i = s.header + 1; i <= s.lastEntry; ++i) {
         const QByteArrayView trimmed = trimmedContent(m_lines[i]);
-        if (kindOf(trimmed) == LineKind::Entry && sameName(asUtf8(entryKey(trimmed)), wanted))
+        if (kindOf(trimmed) == LineKind::Entry && isWrittenName(entryKey(trimmed), wanted))
             return i;
     }
     return -1;
@@ -238,7 +246,7 @@ std::optional<QStringList> IniDocument::subkeys(const QStringList &key) const
         return std::nullopt;
     QStringList names;
     for (int s = 0; s < m_sections.size(); ++s)
-        if (m_sectionIndex.value(fold(asUtf8(m_sections[s].name))) == s)
+        if (m_sectionIndex.value(foldWritten(m_sections[s].name)) == s)
             names.append(decoded(m_sections[s].name));
     return names;
 }
@@ -343,7 +351,7 @@ Status IniDocument::removeKey(const QStringList &key)
         return {}; // sections hold no subkeys, so there is nothing to remove
     const QByteArray folded = fold(key.front());
     for (int s = int(m_sections.size()) - 1; s >= 0; --s) {
-        if (fold(asUtf8(m_sections[s].name)) != folded)
+        if (foldWritten(m_sections[s].name) != folded)
             continue;
         // Comments stay: they may describe what follows.
         for (int i = m_sections[s].end - 1; i >= m_sections[s].header; --i)
