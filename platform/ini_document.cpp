@@ -121,6 +121,22 @@ Status checkKey(const QString &name)
     return checkText(what, name);
 }
 
+// The driver manager's own rule for a data-source name.
+Status checkDataSourceSpelling(const QString &name)
+{
+    const QString what = QStringLiteral("名称 \"%1\"").arg(name);
+    if (name.isEmpty())
+        return Status::failure(QStringLiteral("数据源需要名称"));
+    if (name.toUtf8().size() > maxDsnBytes)
+        return Status::failure(
+            QStringLiteral("%1超过数据源名称允许的 %2 个字节(约10个汉字)").arg(what, QString::number(maxDsnBytes)));
+    for (const char *c = forbiddenDsnCharacters; *c; ++c)
+        if (name.contains(QLatin1Char(*c)))
+            return Status::failure(
+                QStringLiteral("%1含有数据源名称不允许的字符 \"%2\"").arg(what, QChar::fromLatin1(*c)));
+    return checkText(what, name);
+}
+
 } // namespace
 
 std::unique_ptr<IniDocument> IniDocument::parse(const QByteArray &bytes, Names names, QString *reason)
@@ -151,6 +167,15 @@ bool IniDocument::index(QString *reason)
     for (int i = 0; i < m_lines.size(); ++i) {
         const QByteArrayView trimmed = trimmedContent(m_lines[i]);
         const LineKind kind = kindOf(trimmed);
+        // Before the first section the driver manager takes only blank lines,
+        // comments and a "[" in the first column; anything else and it reads
+        // nothing of the file.
+        if (m_sections.isEmpty()
+            && (kind == LineKind::Entry || (kind == LineKind::Header && !m_lines[i].startsWith('[')))) {
+            if (reason)
+                *reason = QStringLiteral("第 %1 行在第一个节之前, 却不是空行或注释, ODBC 不会读取这个文件").arg(i + 1);
+            return false;
+        }
         if (kind == LineKind::Header) {
             const qsizetype close = trimmed.indexOf(']');
             if (close < 0) {
@@ -165,8 +190,7 @@ bool IniDocument::index(QString *reason)
             const QByteArray folded = foldWritten(m_sections.back().name);
             if (!m_sectionIndex.contains(folded))
                 m_sectionIndex.insert(folded, int(m_sections.size() - 1));
-        } else if (kind == LineKind::Entry && !m_sections.isEmpty()) {
-            // Lines before the first section are ignored by the driver manager, and by us.
+        } else if (kind == LineKind::Entry) {
             m_sections.back().lastEntry = i;
         }
     }
@@ -251,19 +275,18 @@ std::optional<QStringList> IniDocument::subkeys(const QStringList &key) const
     return names;
 }
 
+bool isReservedDataSourceName(const QString &name)
+{
+    return name.compare(QLatin1String("ODBC Data Sources"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0;
+}
+
 Status checkDataSourceName(const QString &name)
 {
-    const QString what = QStringLiteral("名称 \"%1\"").arg(name);
-    if (name.isEmpty())
-        return Status::failure(QStringLiteral("数据源需要名称"));
-    if (name.toUtf8().size() > maxDsnBytes)
+    if (isReservedDataSourceName(name))
         return Status::failure(
-            QStringLiteral("%1超过数据源名称允许的 %2 个字节(约10个汉字)").arg(what, QString::number(maxDsnBytes)));
-    for (const char *c = forbiddenDsnCharacters; *c; ++c)
-        if (name.contains(QLatin1Char(*c)))
-            return Status::failure(
-                QStringLiteral("%1含有数据源名称不允许的字符 \"%2\"").arg(what, QChar::fromLatin1(*c)));
-    return checkText(what, name);
+            QStringLiteral("名称 \"%1\" 是 ODBC 配置文件中有专门用途的节, 不能用作数据源名称").arg(name));
+    return checkDataSourceSpelling(name);
 }
 
 Status IniDocument::checkSectionName(const QString &name) const
@@ -271,8 +294,9 @@ Status IniDocument::checkSectionName(const QString &name) const
     const QString what = QStringLiteral("名称 \"%1\"").arg(name);
     if (name.isEmpty())
         return Status::failure(QStringLiteral("ODBC 配置文件的节需要名称"));
+    // "ODBC Data Sources" is a section of its own here, so only the spelling is checked.
     if (m_names == Names::DataSources) {
-        if (Status s = checkDataSourceName(name); !s)
+        if (Status s = checkDataSourceSpelling(name); !s)
             return s;
     }
     if (name.contains(QLatin1Char(']')))
@@ -358,7 +382,9 @@ Status IniDocument::removeKey(const QStringList &key)
             if (kindOf(trimmedContent(m_lines[i])) != LineKind::Comment)
                 m_lines.removeAt(i);
     }
-    index(nullptr);
+    // An indented section header may now come first, which the driver manager refuses.
+    if (QString why; !index(&why))
+        return Status::failure(QStringLiteral("删除节 \"%1\" 后 ODBC 配置文件将无法使用: %2").arg(key.front(), why));
     return {};
 }
 

@@ -24,6 +24,9 @@ struct FileStamp
 
 FileStamp fileStamp(const QString &path);
 
+// Configuration files are small; anything larger is not one of ours.
+constexpr qint64 maxStoredFileBytes = 64 * 1024 * 1024;
+
 struct FileContent
 {
     enum class State { Missing, Read, Unreadable };
@@ -33,17 +36,28 @@ struct FileContent
     QString reason; // when unreadable
 };
 
+// Reads a regular file of at most maxStoredFileBytes; a FIFO, a device or a
+// folder behind the name is unreadable, and never waited on.
 FileContent readWholeFile(const QString &path);
 
 // Replaces the file in one step: readers see the old or the new content, never
-// a mix, even if the process dies half-way. A file that does not exist yet is
-// created with newFilePermissions (octal mode) when given.
+// a mix, even if the process dies half-way. An existing file keeps its owner,
+// group and mode, and a symbolic link stays a link to the replaced file. A file
+// that does not exist yet is created with newFilePermissions (octal mode) when
+// given. The new content is written to "<file>.new" first; only the holder of
+// the file's lock writes, so a killed writer's leftover is simply replaced.
 Status replaceFile(const QString &path, const QByteArray &bytes,
                    std::optional<int> newFilePermissions = std::nullopt);
 
+// The system's reason for errno err, in Chinese where we know it, with the
+// system's own text after it.
+QString systemErrorText(int err);
+
 // Cross-process lock for writing one file, taken on "<file>.lock" beside it.
 // The kernel drops it when its holder dies, so a killed writer never leaves
-// the file locked for the next one.
+// the file locked for the next one. The lock file has the owner and write
+// rights of the file it guards, so only someone who may write the file can open
+// it, and so hold it.
 class FileWriteLock
 {
 public:

@@ -51,6 +51,50 @@ Status checkText(const QString &what, const QString &text)
     return {};
 }
 
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Whether text is a run of hex bytes "01,02", which may end in "," and, when
+// the value goes on in the next line, in "\".
+bool isHexRun(QStringView text, bool *continues)
+{
+    text = text.trimmed();
+    *continues = text.endsWith(u'\\');
+    if (*continues)
+        text = text.chopped(1).trimmed();
+    if (text.endsWith(u','))
+        text.chop(1);
+    if (text.isEmpty())
+        return true;
+    for (QStringView byte : text.split(u',')) {
+        byte = byte.trimmed();
+        if (byte.size() != 2 || !isHexDigit(byte[0]) || !isHexDigit(byte[1]))
+            return false;
+    }
+    return true;
+}
+
+// The bytes of a value typed "hex:" or "hex(n):"; nothing for any other data.
+std::optional<QStringView> hexBytes(QStringView data)
+{
+    if (data.startsWith(u"hex:"))
+        return data.sliced(4);
+    const qsizetype close = data.indexOf(u"):");
+    if (!data.startsWith(u"hex(") || close <= 4)
+        return std::nullopt;
+    for (const QChar c : data.sliced(4, close - 4))
+        if (!isHexDigit(c))
+            return std::nullopt;
+    return data.sliced(close + 2);
+}
+
+QString withoutCr(const QString &line)
+{
+    return line.endsWith(QLatin1Char('\r')) ? line.chopped(1) : line;
+}
+
 } // namespace
 
 std::unique_ptr<RegDocument> RegDocument::parse(const QByteArray &bytes, QString *reason)
@@ -62,16 +106,23 @@ std::unique_ptr<RegDocument> RegDocument::parse(const QByteArray &bytes, QString
         *reason = QStringLiteral("注册表存储文件不是 UTF-8 文本");
         return nullptr;
     }
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.back().isEmpty())
+        lines.removeLast(); // what follows the last line end
+    if (!lines.isEmpty() && lines.front().endsWith(QLatin1Char('\r')))
+        doc->m_eol = QStringLiteral("\r\n");
     bool sawHeader = false;
-    Key *current = nullptr;
+    int current = -1;
+    QStringList comments; // waiting for what they stand above
     for (qsizetype n = 0; n < lines.size(); ++n) {
-        QString line = lines[n];
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+        const QString line = withoutCr(lines[n]);
         const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
+        if (trimmed.isEmpty())
             continue;
+        if (trimmed.startsWith(QLatin1Char(';'))) {
+            (current < 0 ? doc->m_head : comments).append(line);
+            continue;
+        }
         const auto fail = [&](const QString &what) {
             *reason = QStringLiteral("注册表存储文件第 %1 行%2").arg(QString::number(n + 1), what);
             return nullptr;
@@ -79,6 +130,7 @@ std::unique_ptr<RegDocument> RegDocument::parse(const QByteArray &bytes, QString
         if (!sawHeader) {
             if (trimmed != QString::fromLatin1(header))
                 return fail(QStringLiteral("不是文件头 \"%1\"").arg(QString::fromLatin1(header)));
+            doc->m_head.append(line);
             sawHeader = true;
         } else if (trimmed.startsWith(QLatin1Char('['))) {
             if (!trimmed.endsWith(QLatin1Char(']')))
@@ -86,9 +138,11 @@ std::unique_ptr<RegDocument> RegDocument::parse(const QByteArray &bytes, QString
             const QStringList path = trimmed.mid(1, trimmed.size() - 2).split(QLatin1Char('\\'));
             if (path.contains(QString()))
                 return fail(QStringLiteral("的键名中有空的部分"));
-            current = &doc->m_keys[doc->ensureKey(path)];
+            current = doc->ensureKey(path);
+            doc->m_keys[current].comments += comments;
+            comments.clear();
         } else {
-            if (!current)
+            if (current < 0)
                 return fail(QStringLiteral("的值不属于任何键"));
             Value v;
             qsizetype pos = 0;
@@ -115,15 +169,31 @@ std::unique_ptr<RegDocument> RegDocument::parse(const QByteArray &bytes, QString
                 if (!ok || data.size() != 14)
                     return fail(QStringLiteral("的 dword 值不是 8 位十六进制数"));
             } else {
-                // Binary and other types: keep the data, continuation lines included.
+                // Binary and other types: kept as written, continuation lines included.
+                bool continues = false;
+                const auto hex = hexBytes(data);
+                if (!hex || !isHexRun(*hex, &continues))
+                    return fail(QStringLiteral("的值既不是字符串, 也不是 dword 或 hex 数据"));
+                while (continues) {
+                    if (++n == lines.size())
+                        return fail(QStringLiteral("的 hex 数据在文件末尾中断"));
+                    const QString next = withoutCr(lines[n]).trimmed();
+                    if (!isHexRun(next, &continues))
+                        return fail(QStringLiteral("不是上一行 hex 数据的续行"));
+                    data += QLatin1Char('\n') + next;
+                }
                 v.kind = Value::Kind::Other;
-                while (data.endsWith(QLatin1Char('\\')) && n + 1 < lines.size())
-                    data += QLatin1Char('\n') + lines[++n].trimmed();
                 v.text = data;
             }
-            current->values.append(v);
+            for (const QString &comment : std::exchange(comments, {}))
+                doc->m_keys[current].lines.append({std::nullopt, comment});
+            doc->m_keys[current].lines.append({v, {}});
         }
     }
+    if (!sawHeader)
+        doc->m_head.append(QString::fromLatin1(header));
+    for (const QString &comment : comments)
+        doc->m_keys[current].lines.append({std::nullopt, comment});
     return doc;
 }
 
@@ -140,11 +210,11 @@ int RegDocument::ensureKey(const QStringList &path)
     for (qsizetype depth = 1; depth < path.size(); ++depth) {
         const QStringList parent = path.mid(0, depth);
         if (findKey(parent) < 0) {
-            m_keys.append({parent, {}});
+            m_keys.append({parent, {}, {}});
             m_index.insert(foldedPath(parent), int(m_keys.size() - 1));
         }
     }
-    m_keys.append({path, {}});
+    m_keys.append({path, {}, {}});
     m_index.insert(foldedPath(path), int(m_keys.size() - 1));
     return int(m_keys.size() - 1);
 }
@@ -163,18 +233,28 @@ std::unique_ptr<RegistryDocument> RegDocument::clone() const
 
 QByteArray RegDocument::serialize() const
 {
-    QString out = QString::fromLatin1(header) + QLatin1Char('\n');
+    QString out;
+    for (const QString &line : m_head)
+        out += line + m_eol;
     for (const Key &key : m_keys) {
-        out += QLatin1String("\n[") + key.path.join(QLatin1Char('\\')) + QLatin1String("]\n");
-        for (const Value &v : key.values) {
+        out += m_eol;
+        for (const QString &comment : key.comments)
+            out += comment + m_eol;
+        out += QLatin1Char('[') + key.path.join(QLatin1Char('\\')) + QLatin1Char(']') + m_eol;
+        for (const Line &line : key.lines) {
+            if (!line.value) {
+                out += line.comment + m_eol;
+                continue;
+            }
+            const Value &v = *line.value;
             out += v.name.isEmpty() ? QStringLiteral("@") : quoted(v.name);
             out += QLatin1Char('=');
             switch (v.kind) {
             case Value::Kind::String: out += quoted(v.text); break;
             case Value::Kind::Dword: out += QStringLiteral("dword:%1").arg(v.number, 8, 16, QLatin1Char('0')); break;
-            case Value::Kind::Other: out += v.text; break;
+            case Value::Kind::Other: out += QString(v.text).replace(QLatin1Char('\n'), m_eol); break;
             }
-            out += QLatin1Char('\n');
+            out += m_eol;
         }
     }
     return out.toUtf8();
@@ -185,9 +265,9 @@ std::optional<QString> RegDocument::stringValue(const QStringList &key, const QS
     const int k = findKey(key);
     if (k < 0)
         return std::nullopt;
-    for (const Value &v : m_keys[k].values)
-        if (v.name.compare(name, Qt::CaseInsensitive) == 0)
-            return v.kind == Value::Kind::String ? std::optional<QString>(v.text) : std::nullopt;
+    for (const Line &line : m_keys[k].lines)
+        if (line.value && line.value->name.compare(name, Qt::CaseInsensitive) == 0)
+            return line.value->kind == Value::Kind::String ? std::optional<QString>(line.value->text) : std::nullopt;
     return std::nullopt;
 }
 
@@ -219,15 +299,15 @@ Status RegDocument::setValue(const QStringList &key, const QString &name, const 
     } else {
         v.text = value.text;
     }
-    QList<Value> &values = m_keys[ensureKey(key)].values;
-    for (Value &old : values) {
-        if (old.name.compare(name, Qt::CaseInsensitive) == 0) {
-            v.name = old.name;
-            old = v;
+    QList<Line> &lines = m_keys[ensureKey(key)].lines;
+    for (Line &old : lines) {
+        if (old.value && old.value->name.compare(name, Qt::CaseInsensitive) == 0) {
+            v.name = old.value->name;
+            old.value = v;
             return {};
         }
     }
-    values.append(v);
+    lines.append({v, {}});
     return {};
 }
 

@@ -5,11 +5,14 @@
 #include <QHash>
 #include <QList>
 
+#include <optional>
+
 namespace platform {
 
 // The machine store: registry keys in the text form of a ".reg" export, UTF-8.
-// Strings are "name"="text", numbers dword:0000001a; values of any other type
-// are kept as found. Keys are full paths starting with HKEY_LOCAL_MACHINE.
+// Strings are "name"="text", numbers dword:0000001a; hex values of any other
+// type are kept as found, and so are comments and CRLF line ends. Keys are full
+// paths starting with HKEY_LOCAL_MACHINE.
 class RegDocument : public RegistryDocument
 {
 public:
@@ -27,13 +30,20 @@ private:
     {
         QString name; // empty: the key's default value
         enum class Kind { String, Dword, Other } kind = Kind::String;
-        QString text; // String: the text; Other: the data as written after "="
+        QString text; // String: the text; Other: the data as written after "=", lines joined by "\n"
         quint32 number = 0;
+    };
+    // A value, or a comment kept as written.
+    struct Line
+    {
+        std::optional<Value> value;
+        QString comment;
     };
     struct Key
     {
         QStringList path; // spelling of its creation
-        QList<Value> values;
+        QStringList comments; // the comment lines just above its header
+        QList<Line> lines;
     };
 
     RegDocument() = default;
@@ -41,6 +51,8 @@ private:
     int ensureKey(const QStringList &path);
     void reindex();
 
+    QStringList m_head; // the header line, with the comments around it before the first key
+    QString m_eol = QStringLiteral("\n"); // as the file has them
     QList<Key> m_keys; // file order, a parent before its children
     QHash<QString, int> m_index; // folded path -> key
 };

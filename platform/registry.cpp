@@ -31,6 +31,17 @@ public:
                                   reason);
     }
 
+    // Drivers are named by data sources, so they are replaced before them.
+    int replaceRank() const
+    {
+        switch (format) {
+        case Format::Drivers: return 0;
+        case Format::Store: return 1;
+        case Format::DataSources: break;
+        }
+        return 2;
+    }
+
     const QString path;
     const Format format;
     bool loaded = false;
@@ -207,6 +218,9 @@ Status Registry::commit(const RegistryBatch &batch)
             return s;
     }
 
+    // What is referred to lands first: a crash between two replaces may leave an
+    // unused driver entry, never a data source whose driver is missing.
+    std::stable_sort(files.begin(), files.end(), [](auto *a, auto *b) { return a->replaceRank() < b->replaceRank(); });
     for (StoredFile *file : files) {
         const QByteArray bytes = edited[file]->serialize();
         if (bytes == file->document->serialize())

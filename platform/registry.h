@@ -12,8 +12,13 @@
 
 namespace platform {
 
+// "ODBC Data Sources" and "Default", in any case: odbc.ini sections with a
+// meaning of their own (the list of data sources, the default data source).
+bool isReservedDataSourceName(const QString &name);
+
 // Whether the driver manager takes name as a data-source name: 1 to 32 bytes,
-// none of []{}(),;?*=!@\, no line break and no blank at either end.
+// none of []{}(),;?*=!@\, no line break and no blank at either end, and not
+// a reserved name.
 Status checkDataSourceName(const QString &name);
 
 // Writes that belong together (one registration, one profile save): committed

@@ -9,6 +9,9 @@ namespace stowa {
 
 platform::Status unloadDataSource(platform::Registry &registry, const QString &name)
 {
+    // Such a section is the driver manager's own: never delete it as a data source.
+    if (platform::isReservedDataSourceName(name))
+        return platform::checkDataSourceName(name);
     platform::RegistryBatch batch;
     const QString key = platform::dataSourceKey(name);
     batch.deleteKey(key + u"\\Engines\\Jet"_s);
