@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using platform::Registry;
 using platform::RegistryBatch;
 using testsupport::Sandbox;
@@ -71,6 +74,12 @@ private slots:
     void chineseWindowsLinesAreRead();
     void storeFileModes();
     void storeKeepsUnknownValueTypes();
+    void storeKeepsCommentsAndLineEnds();
+    void onlyRegularFilesAreUsed_data();
+    void onlyRegularFilesAreUsed();
+    void replaceKeepsModeAndLink();
+    void lockFileHasTheWritersRights_data();
+    void lockFileHasTheWritersRights();
     void changesByOthersAreSeen();
     void keysOutsideTheMachineAreRefused();
 };
@@ -428,6 +437,24 @@ void tst_Registry::unusableFileIsNeverRewritten_data()
     QTest::newRow("store without header") << "registry.reg" << storeRoot + QStringLiteral("TETHRA") << QByteArray("[HKEY_LOCAL_MACHINE\\SOFTWARE]\n");
     QTest::newRow("store with a stray line") << "registry.reg" << storeRoot + QStringLiteral("TETHRA")
                                              << QByteArray("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\ngarbage\n");
+    const QByteArray storeHead = "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA]\n";
+    QTest::newRow("store value of a backslash, last in its key")
+        << "registry.reg" << storeRoot + QStringLiteral("TETHRA")
+        << storeHead + "\"B\"=\\\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\Other]\n\"C\"=\"c\"\n";
+    QTest::newRow("store hex value continued by a key")
+        << "registry.reg" << storeRoot + QStringLiteral("TETHRA")
+        << storeHead + "\"B\"=hex:00,\\\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\Other]\n\"C\"=\"c\"\n";
+    QTest::newRow("store hex value continued at the end of the file")
+        << "registry.reg" << storeRoot + QStringLiteral("TETHRA") << storeHead + "\"B\"=hex:00,\\\n";
+    QTest::newRow("line before the first section") << "odbc/odbc.ini" << dsnRoot + QStringLiteral("Sales")
+                                                   << QByteArray("stray\n[Sales]\nDriver=x\n");
+    QTest::newRow("first section indented") << "odbc/odbc.ini" << dsnRoot + QStringLiteral("Sales")
+                                            << QByteArray("# data sources\n  [Sales]\nDriver=x\n");
+    QTest::newRow("a password file") << "odbc/odbc.ini" << dsnRoot + QStringLiteral("Sales")
+                                     << QByteArray("root:x:0:0:root:/root:/bin/bash\nnobody:x:65534:65534::/:/bin/false\n");
+    QTest::newRow("driver file with a line before the first section")
+        << "odbc/odbcinst.ini" << QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\SQLite3")
+        << QByteArray("Driver=x\n[SQLite3]\nDriver=y\n");
 }
 
 void tst_Registry::unusableFileIsNeverRewritten()
@@ -444,6 +471,7 @@ void tst_Registry::unusableFileIsNeverRewritten()
     QCOMPARE(box.readFile(file), bytes);
     QVERIFY(!reg.deleteKey(key).ok());
     QCOMPARE(box.readFile(file), bytes);
+    QVERIFY(!reg.listSubkeys(key.section(QLatin1Char('\\'), 0, -2)).has_value());
 }
 
 void tst_Registry::unusableFileFailsListing()
@@ -513,6 +541,128 @@ void tst_Registry::storeKeepsUnknownValueTypes()
                         "\"Path\"=hex(2):25,00,00,00\n"
                         "@=\"default\"\n"
                         "\"Count\"=dword:00000007\n"));
+}
+
+void tst_Registry::storeKeepsCommentsAndLineEnds()
+{
+    Sandbox box;
+    const QByteArray before = "; exported for the ERP\r\n"
+                              "Windows Registry Editor Version 5.00\r\n"
+                              "; machine settings\r\n"
+                              "\r\n"
+                              "[HKEY_LOCAL_MACHINE]\r\n"
+                              "\r\n"
+                              "; the profiles\r\n"
+                              "[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n"
+                              "\"A\"=\"1\"\r\n"
+                              "  ; about B\r\n"
+                              "\"B\"=hex:01,\\\r\n"
+                              "  02\r\n"
+                              "; the end\r\n";
+    QVERIFY(box.writeFile(QStringLiteral("registry.reg"), before));
+    Registry reg;
+    QVERIFY(reg.setString(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE"), QStringLiteral("a"), QStringLiteral("3")).ok());
+    QVERIFY(reg.setString(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\X"), QStringLiteral("v"), QStringLiteral("w")).ok());
+    QCOMPARE(box.readFile(QStringLiteral("registry.reg")),
+             QByteArray("; exported for the ERP\r\n"
+                        "Windows Registry Editor Version 5.00\r\n"
+                        "; machine settings\r\n"
+                        "\r\n"
+                        "[HKEY_LOCAL_MACHINE]\r\n"
+                        "\r\n"
+                        "; the profiles\r\n"
+                        "[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n"
+                        "\"A\"=\"3\"\r\n"
+                        "  ; about B\r\n"
+                        "\"B\"=hex:01,\\\r\n"
+                        "02\r\n"
+                        "; the end\r\n"
+                        "\r\n"
+                        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\r\n"
+                        "\"v\"=\"w\"\r\n"));
+}
+
+void tst_Registry::onlyRegularFilesAreUsed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FIFO") << "fifo" << "不是普通文件";
+    QTest::newRow("link to a device") << "device" << "不是普通文件";
+    QTest::newRow("over 64 MB") << "large" << "超过配置文件允许的 67108864 字节";
+}
+
+void tst_Registry::onlyRegularFilesAreUsed()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    Sandbox box;
+    const QByteArray path = QFile::encodeName(box.odbcIni());
+    QVERIFY(QDir().mkpath(box.odbcDir()));
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(path.constData(), 0644), 0);
+    } else if (kind == QLatin1String("device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), box.odbcIni()));
+    } else {
+        QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), "[Sales]\nDriver=x\n"));
+        QCOMPARE(::truncate(path.constData(), 64 * 1024 * 1024 + 1), 0);
+    }
+    const QFileInfo before(box.odbcIni());
+    Registry reg;
+    QVERIFY(!reg.listSubkeys(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI")).has_value());
+    const auto status = reg.setString(dsnRoot + QStringLiteral("Sales"), QStringLiteral("Driver"), QStringLiteral("y"));
+    QVERIFY(!status.ok());
+    QVERIFY2(status.reason().contains(reason) && status.reason().contains(box.odbcIni()), qPrintable(status.reason()));
+    const QFileInfo after(box.odbcIni());
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after.lastModified(), before.lastModified());
+}
+
+void tst_Registry::replaceKeepsModeAndLink()
+{
+    Sandbox box;
+    QVERIFY(box.writeFile(QStringLiteral("shared/odbc.ini"), "[Sales]\nDriver=x\n"));
+    QVERIFY(QFile::setPermissions(box.path(QStringLiteral("shared/odbc.ini")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
+    QVERIFY(QDir().mkpath(box.odbcDir()));
+    QVERIFY(QFile::link(box.path(QStringLiteral("shared/odbc.ini")), box.odbcIni()));
+    Registry reg;
+    QVERIFY(reg.setString(dsnRoot + QStringLiteral("Sales"), QStringLiteral("Driver"), QStringLiteral("y")).ok());
+    QVERIFY(QFileInfo(box.odbcIni()).isSymLink());
+    QCOMPARE(box.readFile(QStringLiteral("shared/odbc.ini")), QByteArray("[Sales]\nDriver=y\n"));
+    QCOMPARE(QFileInfo(box.path(QStringLiteral("shared/odbc.ini"))).permissions() & 0x7077,
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    // The new content goes through one fixed temporary name, which is gone afterwards.
+    QCOMPARE(QDir(box.path(QStringLiteral("shared"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("odbc.ini")});
+}
+
+void tst_Registry::lockFileHasTheWritersRights_data()
+{
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<int>("lockMode");
+    QTest::newRow("0644") << 0644 << 0600;
+    QTest::newRow("0664") << 0664 << 0660;
+    QTest::newRow("0666") << 0666 << 0666;
+    QTest::newRow("0600") << 0600 << 0600;
+    QTest::newRow("0444") << 0444 << 0600;
+}
+
+void tst_Registry::lockFileHasTheWritersRights()
+{
+    QFETCH(int, fileMode);
+    QFETCH(int, lockMode);
+    Sandbox box;
+    QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), "[Sales]\nDriver=x\n"));
+    // A lock file that anyone may open, as older versions left it.
+    QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini.lock"), {}));
+    QCOMPARE(::chmod(QFile::encodeName(box.path(QStringLiteral("odbc/odbc.ini.lock"))).constData(), 0644), 0);
+    QCOMPARE(::chmod(QFile::encodeName(box.odbcIni()).constData(), mode_t(fileMode)), 0);
+    Registry reg;
+    QVERIFY(reg.setString(dsnRoot + QStringLiteral("Sales"), QStringLiteral("Driver"), QStringLiteral("y")).ok());
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(box.path(QStringLiteral("odbc/odbc.ini.lock"))).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), lockMode);
 }
 
 void tst_Registry::changesByOthersAreSeen()

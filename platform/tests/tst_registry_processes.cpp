@@ -7,6 +7,13 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +40,74 @@ QString run(const QString &program, const QStringList &args, const QByteArray &i
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
 }
 
+// Starts the writer, lets it commit at least once and kills it at a random
+// moment; an empty text when that went as planned, else what went wrong.
+QString killAfterFirstCommit(const QStringList &args)
+{
+    QProcess writer;
+    writer.start(writerProgram(), args);
+    if (!writer.waitForStarted())
+        return QStringLiteral("the writer did not start");
+    if (!writer.waitForReadyRead(60000))
+        return QStringLiteral("no first commit: ") + QString::fromLocal8Bit(writer.readAllStandardError());
+    QThread::msleep(QRandomGenerator::global()->bounded(0, 40));
+    writer.kill(); // SIGKILL: no chance to tidy up
+    writer.waitForFinished();
+    if (writer.exitStatus() != QProcess::CrashExit)
+        return QStringLiteral("the writer ended by itself: ") + QString::fromLocal8Bit(writer.readAllStandardError());
+    return {};
+}
+
+// The files in dir whose names start with name.
+QStringList filesNamed(const QString &dir, const QString &name)
+{
+    return QDir(dir).entryList({name + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// Runs work in a child process as the unprivileged user nobody (when we are
+// root); gives its exit code and what it reported.
+std::pair<int, QByteArray> asNobody(const Sandbox &box, const std::function<std::pair<int, QByteArray>()> &work)
+{
+    // Let the child reach the sandbox's folders.
+    QFile::setPermissions(box.odbcDir(), QFile::Permissions(0x7777));
+    for (QDir dir(box.root()); !dir.isRoot() && dir.path() != QLatin1String("/tmp"); dir.cdUp()) {
+        if (QFileInfo(dir.path()).ownerId() == ::geteuid())
+            QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther);
+    }
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {-1, "no pipe"};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        const auto [code, text] = work();
+        (void)!::write(pipeFds[1], text.constData(), size_t(text.size()));
+        ::_exit(code);
+    }
+    ::close(pipeFds[1]);
+    QByteArray text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return {-1, text};
+    return {WEXITSTATUS(status), text};
+}
+
+struct stat statOf(const QString &path)
+{
+    struct stat st = {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+const QString sourcesRoot = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI");
+const QString driversRoot = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI");
+
 } // namespace
 
 class tst_RegistryProcesses : public QObject
@@ -44,8 +119,14 @@ private slots:
     void killedWriterLeavesWholeBatches();
     void concurrentWritersLoseNothing_data();
     void concurrentWritersLoseNothing();
+    void killedWriterNeverOrphansADataSource();
     void unreadableFileIsNotWritten();
+    void onlyWritersMayOpenTheLock();
+    void replaceKeepsTheOwner();
+    void fullDiskIsReportedAsSuch();
     void driverManagerUsesWhatWeWrite();
+    void driverManagerReadsWhatWeRead_data();
+    void driverManagerReadsWhatWeRead();
 };
 
 void tst_RegistryProcesses::killedWriterLeavesWholeBatches_data()
@@ -67,17 +148,8 @@ void tst_RegistryProcesses::killedWriterLeavesWholeBatches()
     QVERIFY(Registry().commit(start).ok());
     qsizetype committed = 0;
     for (int round = 0; round < 200; ++round) {
-        QProcess writer;
-        writer.start(writerProgram(), {QStringLiteral("batches"), root});
-        QVERIFY(writer.waitForStarted());
-        // Wait for its first batch to be in.
-        QVERIFY2(writer.waitForReadyRead(60000),
-                 qPrintable(QStringLiteral("round %1: %2").arg(round).arg(QString::fromLocal8Bit(writer.readAllStandardError()))));
-        QThread::msleep(QRandomGenerator::global()->bounded(0, 40));
-        writer.kill(); // SIGKILL: no chance to tidy up
-        QVERIFY(writer.waitForFinished());
-        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
-
+        const QString problem = killAfterFirstCommit({QStringLiteral("batches"), root});
+        QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(problem)));
         Registry reg;
         const auto keys = reg.listSubkeys(root);
         QVERIFY2(keys.has_value(), qPrintable(QStringLiteral("round %1: the file no longer parses").arg(round)));
@@ -94,6 +166,37 @@ void tst_RegistryProcesses::killedWriterLeavesWholeBatches()
     // Every round committed at least one batch before it was killed.
     QVERIFY2(committed > 200, qPrintable(QString::number(committed)));
     QVERIFY(!box.readFile(file).isEmpty());
+    // What a killed writer left half-written is cleared by the next one.
+    QVERIFY(Registry().setString(root + QStringLiteral("\\Crash"), QStringLiteral("After"), QStringLiteral("x")).ok());
+    const QString name = QFileInfo(box.path(file)).fileName();
+    QCOMPARE(filesNamed(QFileInfo(box.path(file)).path(), name), (QStringList{name, name + QStringLiteral(".lock")}));
+}
+
+void tst_RegistryProcesses::killedWriterNeverOrphansADataSource()
+{
+    Sandbox box;
+    const int rounds = 150;
+    for (int round = 0; round < rounds; ++round) {
+        const QString problem = killAfterFirstCommit({QStringLiteral("spanning")});
+        QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(problem)));
+    }
+    Registry reg;
+    const auto sources = reg.listSubkeys(sourcesRoot);
+    const auto drivers = reg.listSubkeys(driversRoot);
+    QVERIFY(sources && drivers);
+    QStringList orphans;
+    for (const QString &source : *sources)
+        if (!drivers->contains(reg.getString(sourcesRoot + QLatin1Char('\\') + source, QStringLiteral("Driver")).value_or(QString())))
+            orphans.append(source);
+    qInfo("%d kills, %lld batches in, %lld drivers without their data source, %lld data sources without their driver",
+          rounds, qlonglong(sources->size()), qlonglong(drivers->size() - sources->size()), qlonglong(orphans.size()));
+    QVERIFY2(orphans.isEmpty(), qPrintable(orphans.join(QLatin1Char(' '))));
+    QVERIFY(sources->size() >= rounds);
+    QVERIFY(Registry().setString(sourcesRoot + QStringLiteral("\\Last"), QStringLiteral("Driver"), QStringLiteral("x")).ok());
+    QVERIFY(Registry().setString(driversRoot + QStringLiteral("\\Last"), QStringLiteral("Driver"), QStringLiteral("x")).ok());
+    QCOMPARE(filesNamed(box.odbcDir(), QStringLiteral("odbc")),
+             (QStringList{QStringLiteral("odbc.ini"), QStringLiteral("odbc.ini.lock"), QStringLiteral("odbcinst.ini"),
+                          QStringLiteral("odbcinst.ini.lock")}));
 }
 
 void tst_RegistryProcesses::concurrentWritersLoseNothing_data()
@@ -126,41 +229,74 @@ void tst_RegistryProcesses::unreadableFileIsNotWritten()
     const QByteArray bytes = "[Sales]\nDriver=x\n";
     QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), bytes));
     QVERIFY(QFile::setPermissions(box.odbcIni(), {}));
-    // Let the unprivileged child reach the folder and lock in it, so that what
-    // stops it is the file it cannot read.
-    QVERIFY(QFile::setPermissions(box.odbcDir(), QFile::Permissions(0x7777)));
-    for (QDir dir(box.root()); !dir.isRoot() && dir.path() != QLatin1String("/tmp"); dir.cdUp()) {
-        if (QFileInfo(dir.path()).ownerId() == ::geteuid())
-            QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther));
-    }
     // Root reads any file: take the check to an unprivileged child process.
-    int pipeFds[2];
-    QCOMPARE(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(3);
-        Registry reg;
-        const auto status = reg.setString(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\Sales"),
-                                          QStringLiteral("Driver"), QStringLiteral("y"));
-        const QByteArray reason = status.reason().toUtf8();
-        (void)!::write(pipeFds[1], reason.constData(), reason.size());
-        ::_exit(status.ok() ? 0 : 1);
-    }
-    ::close(pipeFds[1]);
-    QByteArray reason;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-        reason.append(buffer, n);
-    ::close(pipeFds[0]);
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 1);
+    const auto [code, reason] = asNobody(box, [] {
+        const auto status = Registry().setString(sourcesRoot + QStringLiteral("\\Sales"), QStringLiteral("Driver"), QStringLiteral("y"));
+        return std::pair(status.ok() ? 0 : 1, status.reason().toUtf8());
+    });
+    QCOMPARE(code, 1);
     QVERIFY2(reason.contains("Permission denied"), reason.constData());
     QVERIFY(QFile::setPermissions(box.odbcIni(), QFile::ReadOwner | QFile::WriteOwner));
     QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")), bytes);
+}
+
+void tst_RegistryProcesses::onlyWritersMayOpenTheLock()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root, to try the lock as another user");
+    Sandbox box;
+    QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), "[Sales]\nDriver=x\n"));
+    // Left readable by everyone, as older versions made it.
+    const QString lock = box.odbcIni() + QStringLiteral(".lock");
+    QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini.lock"), {}));
+    QVERIFY(QFile::setPermissions(lock, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(Registry().setString(sourcesRoot + QStringLiteral("\\Sales"), QStringLiteral("Driver"), QStringLiteral("y")).ok());
+    const auto [code, text] = asNobody(box, [&lock] {
+        const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY);
+        if (fd < 0)
+            return std::pair(1, QByteArray(std::strerror(errno)));
+        return std::pair(::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 2, QByteArray("opened"));
+    });
+    QCOMPARE(code, 1);
+    QCOMPARE(text, QByteArray("Permission denied"));
+}
+
+void tst_RegistryProcesses::replaceKeepsTheOwner()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root, to give the file another owner");
+    Sandbox box;
+    QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), "[Sales]\nDriver=x\n"));
+    const QByteArray path = QFile::encodeName(box.odbcIni());
+    QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+    QCOMPARE(::chmod(path.constData(), 0640), 0);
+    QVERIFY(Registry().setString(sourcesRoot + QStringLiteral("\\Sales"), QStringLiteral("Driver"), QStringLiteral("y")).ok());
+    const struct stat st = statOf(box.odbcIni());
+    QCOMPARE(st.st_uid, uid_t(65534));
+    QCOMPARE(st.st_gid, gid_t(65534));
+    QCOMPARE(st.st_mode & 07777, mode_t(0640));
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")), QByteArray("[Sales]\nDriver=y\n"));
+}
+
+void tst_RegistryProcesses::fullDiskIsReportedAsSuch()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root, to mount a small file system");
+    Sandbox box;
+    QVERIFY(QDir().mkpath(box.odbcDir()));
+    const QByteArray dir = QFile::encodeName(box.odbcDir());
+    QVERIFY2(::mount("tmpfs", dir.constData(), "tmpfs", 0, "size=64k") == 0, std::strerror(errno));
+    const auto unmount = qScopeGuard([&] { ::umount2(dir.constData(), MNT_DETACH); });
+    QByteArray bytes = "[Sales]\nDriver=x\n";
+    for (int n = 0; n < 40; ++n)
+        bytes += "Note" + QByteArray::number(n) + '=' + QByteArray(900, 'x') + '\n';
+    QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), bytes));
+    const auto status = Registry().setString(sourcesRoot + QStringLiteral("\\Sales"), QStringLiteral("Driver"), QStringLiteral("y"));
+    QVERIFY(!status.ok());
+    QCOMPARE(status.reason(), QStringLiteral("无法写入 %1: 磁盘空间不足 (No space left on device)").arg(box.odbcIni()));
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")), bytes);
+    QCOMPARE(filesNamed(box.odbcDir(), QStringLiteral("odbc.ini")),
+             (QStringList{QStringLiteral("odbc.ini"), QStringLiteral("odbc.ini.lock")}));
 }
 
 void tst_RegistryProcesses::driverManagerUsesWhatWeWrite()
@@ -196,6 +332,31 @@ void tst_RegistryProcesses::driverManagerUsesWhatWeWrite()
     const QString shop = run(QStringLiteral("isql"), {QStringLiteral("-b"), QStringLiteral("-v"), QStringLiteral("Shop")}, "select 7 * 6\n");
     QVERIFY2(shop.contains(QStringLiteral("42")), qPrintable(shop));
     QVERIFY(QFile::exists(box.path(QStringLiteral("shop2.db"))));
+}
+
+void tst_RegistryProcesses::driverManagerReadsWhatWeRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("plain") << QByteArray("[Sales]\nDriver=x\n");
+    QTest::newRow("comments and blanks first") << QByteArray("# ours\n  ; theirs\n\t\n[Sales]\nDriver=x\n");
+    QTest::newRow("indented lines after the first section") << QByteArray("[A]\n  k=v\n  [Sales]\nDriver=x\n");
+    QTest::newRow("a line before the first section") << QByteArray("Trace=No\n[Sales]\nDriver=x\n");
+    QTest::newRow("first section indented") << QByteArray(" [Sales]\nDriver=x\n");
+    QTest::newRow("a byte-order mark") << QByteArray("\xEF\xBB\xBF[Sales]\nDriver=x\n");
+}
+
+void tst_RegistryProcesses::driverManagerReadsWhatWeRead()
+{
+    QFETCH(QByteArray, bytes);
+    Sandbox box;
+    QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), bytes));
+    // The search mode of our connections; in its default mode the driver
+    // manager skips indented lines instead of reading them trimmed.
+    qputenv("ODBCSEARCH", "ODBC_SYSTEM_DSN");
+    const auto restore = qScopeGuard([] { qunsetenv("ODBCSEARCH"); });
+    const bool theirs = run(QStringLiteral("odbcinst"), {QStringLiteral("-q"), QStringLiteral("-s")}).contains(QStringLiteral("[Sales]"));
+    const auto ours = Registry().listSubkeys(sourcesRoot);
+    QCOMPARE(ours.has_value() && ours->contains(QStringLiteral("Sales")), theirs);
 }
 
 QTEST_GUILESS_MAIN(tst_RegistryProcesses)

@@ -17,6 +17,8 @@ private slots:
     void keys();
     void refusedNamesAreExplained_data();
     void refusedNamesAreExplained();
+    void reservedNamesAreExplained_data();
+    void reservedNamesAreExplained();
     void commitReportsFailureOnly();
 };
 
@@ -63,6 +65,27 @@ void tst_ReportedWrites::refusedNamesAreExplained()
     QCOMPARE(box.icon, Icon::StopSign);
     QCOMPARE(box.text, QStringLiteral("数据源名称 \"") + name
                            + QStringLiteral("\" 无效: 须为1到32个字节(约10个汉字), 首尾不能有空格, 且不能包含 [ ] { } ( ) , ; ? * = ! @ \\ 等字符."));
+}
+
+void tst_ReportedWrites::reservedNamesAreExplained_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the list of data sources") << "ODBC Data Sources";
+    QTest::newRow("the list, in another case") << "odbc data SOURCES";
+    QTest::newRow("the default data source") << "Default";
+    QTest::newRow("the default, in capitals") << "DEFAULT";
+}
+
+void tst_ReportedWrites::reservedNamesAreExplained()
+{
+    QFETCH(QString, name);
+    testsupport::ScriptedDialogs dialogs;
+    dialogs.answerBox(1);
+    QVERIFY(!platform::acceptDataSourceName(dialogs, name));
+    QCOMPARE(dialogs.boxes(),
+             (QList<Box>{{QStringLiteral("提示"),
+                          QStringLiteral("数据源名称 \"") + name + QStringLiteral("\" 无效: \"ODBC Data Sources\" 和 \"Default\" 是 ODBC 保留的名称."),
+                          Icon::StopSign}}));
 }
 
 void tst_ReportedWrites::commitReportsFailureOnly()

@@ -144,6 +144,8 @@ private slots:
     void failingDeletion();
     void keysOnly_data();
     void keysOnly();
+    void reservedSectionsStay_data();
+    void reservedSectionsStay();
 };
 
 void TestUnload::unload_data()
@@ -247,6 +249,27 @@ void TestUnload::keysOnly()
     QVERIFY2(status.ok(), qPrintable(status.reason()));
     QCOMPARE(box.readFile(u"odbc/odbc.ini"_s), odbcIniAfter);
     QCOMPARE(box.readFile(u"odbc/odbcinst.ini"_s), drivers);
+}
+
+void TestUnload::reservedSectionsStay_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the list of data sources") << u"ODBC Data Sources"_s;
+    QTest::newRow("the default data source, in another case") << u"DEFAULT"_s;
+}
+
+// The driver manager's own sections are no data sources to unload.
+void TestUnload::reservedSectionsStay()
+{
+    QFETCH(QString, name);
+    testsupport::Sandbox box;
+    const QByteArray withDefault = dataSources + "\n[Default]\nDriver=SQLite3\n";
+    QVERIFY(box.writeFile(u"odbc/odbc.ini"_s, withDefault));
+    platform::Registry registry;
+    const platform::Status status = stowa::unloadDataSource(registry, name);
+    QVERIFY(!status.ok());
+    QCOMPARE(status.reason(), u"名称 \""_s + name + u"\" 是 ODBC 配置文件中有专门用途的节, 不能用作数据源名称"_s);
+    QCOMPARE(box.readFile(u"odbc/odbc.ini"_s), withDefault);
 }
 
 // A database folder named like another program's data source lists it with
