@@ -11,3 +11,9 @@ if(NORVIX_SANITIZE)
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(norvix_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(NORVIX_FUZZ)
+    # Coverage for libFuzzer in every library the fuzzers link.
+    target_compile_options(norvix_flags INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(norvix_flags INTERFACE -fsanitize=address,undefined)
+endif()

@@ -90,9 +90,13 @@ std::optional<QStringView> hexBytes(QStringView data)
     return data.sliced(close + 2);
 }
 
-QString withoutCr(const QString &line)
+// A line without the carriage returns before its line feed: kept, they would
+// come back as line ends of their own.
+QString withoutCr(QString line)
 {
-    return line.endsWith(QLatin1Char('\r')) ? line.chopped(1) : line;
+    while (line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    return line;
 }
 
 } // namespace
@@ -120,7 +124,7 @@ std::unique_ptr<RegDocument> RegDocument::parse(const QByteArray &bytes, QString
         if (trimmed.isEmpty())
             continue;
         if (trimmed.startsWith(QLatin1Char(';'))) {
-            (current < 0 ? doc->m_head : comments).append(line);
+            (sawHeader ? comments : doc->m_head).append(line);
             continue;
         }
         const auto fail = [&](const QString &what) {
@@ -148,7 +152,7 @@ std::unique_ptr<RegDocument> RegDocument::parse(const QByteArray &bytes, QString
             qsizetype pos = 0;
             if (trimmed.startsWith(QLatin1Char('@'))) {
                 pos = 1;
-            } else if (auto name = unquote(trimmed, pos)) {
+            } else if (auto name = trimmed.startsWith(QLatin1Char('"')) ? unquote(trimmed, pos) : std::nullopt) {
                 v.name = *name;
             } else {
                 return fail(QStringLiteral("既不是键也不是值"));
@@ -192,8 +196,12 @@ std::unique_ptr<RegDocument> RegDocument::parse(const QByteArray &bytes, QString
     }
     if (!sawHeader)
         doc->m_head.append(QString::fromLatin1(header));
-    for (const QString &comment : comments)
-        doc->m_keys[current].lines.append({std::nullopt, comment});
+    for (const QString &comment : comments) {
+        if (current < 0)
+            doc->m_head.append(comment);
+        else
+            doc->m_keys[current].lines.append({std::nullopt, comment});
+    }
     return doc;
 }
 

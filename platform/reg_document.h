@@ -51,7 +51,7 @@ private:
     int ensureKey(const QStringList &path);
     void reindex();
 
-    QStringList m_head; // the header line, with the comments around it before the first key
+    QStringList m_head; // the header line, the comments before it, and those of a file without keys
     QString m_eol = QStringLiteral("\n"); // as the file has them
     QList<Key> m_keys; // file order, a parent before its children
     QHash<QString, int> m_index; // folded path -> key

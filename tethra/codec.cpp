@@ -70,8 +70,9 @@ bool encodesFaithfully(const QString &as_code)
     if (as_code.size() > maxCharacters)
         return false;
     for (qsizetype i = 1; i <= as_code.size(); ++i) {
-        const int value = K * (int(as_code.at(i - 1).unicode()) + M * int(i) - D);
-        if (value < 0 || value > 999)
+        const int code = as_code.at(i - 1).unicode();
+        const int value = K * (code + M * int(i) - D);
+        if (code == 0 || value < 0 || value > 999)
             return false;
     }
     return true;

@@ -75,6 +75,7 @@ private slots:
     void storeFileModes();
     void storeKeepsUnknownValueTypes();
     void storeKeepsCommentsAndLineEnds();
+    void storeLayoutSettlesInOneWrite();
     void onlyRegularFilesAreUsed_data();
     void onlyRegularFilesAreUsed();
     void replaceKeepsModeAndLink();
@@ -444,6 +445,8 @@ void tst_Registry::unusableFileIsNeverRewritten_data()
     QTest::newRow("store hex value continued by a key")
         << "registry.reg" << storeRoot + QStringLiteral("TETHRA")
         << storeHead + "\"B\"=hex:00,\\\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\Other]\n\"C\"=\"c\"\n";
+    QTest::newRow("store value name without quotes")
+        << "registry.reg" << storeRoot + QStringLiteral("TETHRA") << storeHead + "e\"=\"ODBC\"\n";
     QTest::newRow("store hex value continued at the end of the file")
         << "registry.reg" << storeRoot + QStringLiteral("TETHRA") << storeHead + "\"B\"=hex:00,\\\n";
     QTest::newRow("line before the first section") << "odbc/odbc.ini" << dsnRoot + QStringLiteral("Sales")
@@ -566,8 +569,8 @@ void tst_Registry::storeKeepsCommentsAndLineEnds()
     QCOMPARE(box.readFile(QStringLiteral("registry.reg")),
              QByteArray("; exported for the ERP\r\n"
                         "Windows Registry Editor Version 5.00\r\n"
-                        "; machine settings\r\n"
                         "\r\n"
+                        "; machine settings\r\n"
                         "[HKEY_LOCAL_MACHINE]\r\n"
                         "\r\n"
                         "; the profiles\r\n"
@@ -580,6 +583,31 @@ void tst_Registry::storeKeepsCommentsAndLineEnds()
                         "\r\n"
                         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\r\n"
                         "\"v\"=\"w\"\r\n"));
+}
+
+// A key written twice, and a comment ending in carriage returns: the first
+// write settles them, and the next one moves nothing.
+void tst_Registry::storeLayoutSettlesInOneWrite()
+{
+    Sandbox box;
+    QVERIFY(box.writeFile(QStringLiteral("registry.reg"), "Windows Registry Editor Version 5.00\n"
+                                                          "[HKEY_LOCAL_MACHINE]\n"
+                                                          "\"x\"=\"1\"\n"
+                                                          "; about it again\r\r\n"
+                                                          "[HKEY_LOCAL_MACHINE]\n"
+                                                          "\"y\"=\"2\"\n"));
+    Registry reg;
+    QVERIFY(reg.setString(QStringLiteral("HKEY_LOCAL_MACHINE"), QStringLiteral("z"), QStringLiteral("3")).ok());
+    const QByteArray settled = "Windows Registry Editor Version 5.00\n"
+                               "\n"
+                               "; about it again\n"
+                               "[HKEY_LOCAL_MACHINE]\n"
+                               "\"x\"=\"1\"\n"
+                               "\"y\"=\"2\"\n"
+                               "\"z\"=\"3\"\n";
+    QCOMPARE(box.readFile(QStringLiteral("registry.reg")), settled);
+    QVERIFY(reg.setString(QStringLiteral("HKEY_LOCAL_MACHINE"), QStringLiteral("w"), QStringLiteral("4")).ok());
+    QCOMPARE(box.readFile(QStringLiteral("registry.reg")), settled + "\"w\"=\"4\"\n");
 }
 
 void tst_Registry::onlyRegularFilesAreUsed_data()

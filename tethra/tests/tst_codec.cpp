@@ -92,6 +92,8 @@ void TestCodec::faithful_data()
     QTest::newRow("Chinese") << u"密码"_s << false;
     QTest::newRow("tab at the start") << u"\tx"_s << false;
     QTest::newRow("accent late") << QString(19, u'a') + u"é"_s << false;
+    // Its group fits, but decoding drops a code of 0.
+    QTest::newRow("NUL late") << QString(12, u'a') + QChar(0) << false;
 }
 
 void TestCodec::faithful()
