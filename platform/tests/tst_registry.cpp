@@ -79,6 +79,8 @@ private slots:
     void onlyRegularFilesAreUsed_data();
     void onlyRegularFilesAreUsed();
     void replaceKeepsModeAndLink();
+    void killedWritersLeftoverIsReplaced_data();
+    void killedWritersLeftoverIsReplaced();
     void lockFileHasTheWritersRights_data();
     void lockFileHasTheWritersRights();
     void changesByOthersAreSeen();
@@ -663,6 +665,30 @@ void tst_Registry::replaceKeepsModeAndLink()
     // The new content goes through one fixed temporary name, which is gone afterwards.
     QCOMPARE(QDir(box.path(QStringLiteral("shared"))).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("odbc.ini")});
+}
+
+void tst_Registry::killedWritersLeftoverIsReplaced_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::newRow("half-written file") << false;
+    QTest::newRow("link to another file") << true;
+}
+
+// A killed writer leaves its new content under one fixed name; the next writer,
+// holding the lock, starts that file afresh and never writes through a link.
+void tst_Registry::killedWritersLeftoverIsReplaced()
+{
+    QFETCH(bool, link);
+    Sandbox box;
+    QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), "[Sales]\nDriver=x\n"));
+    QVERIFY(box.writeFile(QStringLiteral("victim"), "keep\n"));
+    const QString leftover = box.odbcIni() + QStringLiteral(".new");
+    QVERIFY(link ? QFile::link(box.path(QStringLiteral("victim")), leftover)
+                 : box.writeFile(QStringLiteral("odbc/odbc.ini.new"), "[Sales]\nDri"));
+    QVERIFY(Registry().setString(dsnRoot + QStringLiteral("Sales"), QStringLiteral("Driver"), QStringLiteral("y")).ok());
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")), QByteArray("[Sales]\nDriver=y\n"));
+    QVERIFY(!QFileInfo::exists(leftover) && !QFileInfo(leftover).isSymLink());
+    QCOMPARE(box.readFile(QStringLiteral("victim")), QByteArray("keep\n"));
 }
 
 void tst_Registry::lockFileHasTheWritersRights_data()
