@@ -121,8 +121,12 @@ std::unique_ptr<RegDocument> RegDocument::parse(const QByteArray &bytes, QString
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QString line = withoutCr(lines[n]);
         const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty())
+        // Comments followed by a blank line close what is above them; those
+        // right above a key's header belong to that key.
+        if (trimmed.isEmpty()) {
+            doc->keepComments(current, std::exchange(comments, {}));
             continue;
+        }
         if (trimmed.startsWith(QLatin1Char(';'))) {
             (sawHeader ? comments : doc->m_head).append(line);
             continue;
@@ -189,20 +193,24 @@ std::unique_ptr<RegDocument> RegDocument::parse(const QByteArray &bytes, QString
                 v.kind = Value::Kind::Other;
                 v.text = data;
             }
-            for (const QString &comment : std::exchange(comments, {}))
-                doc->m_keys[current].lines.append({std::nullopt, comment});
+            doc->keepComments(current, std::exchange(comments, {}));
             doc->m_keys[current].lines.append({v, {}});
         }
     }
     if (!sawHeader)
         doc->m_head.append(QString::fromLatin1(header));
-    for (const QString &comment : comments) {
-        if (current < 0)
-            doc->m_head.append(comment);
-        else
-            doc->m_keys[current].lines.append({std::nullopt, comment});
-    }
+    doc->keepComments(current, comments);
     return doc;
+}
+
+void RegDocument::keepComments(int key, const QStringList &comments)
+{
+    for (const QString &comment : comments) {
+        if (key < 0)
+            m_head.append(comment);
+        else
+            m_keys[key].lines.append({std::nullopt, comment});
+    }
 }
 
 int RegDocument::findKey(const QStringList &path) const

@@ -49,9 +49,11 @@ private:
     RegDocument() = default;
     int findKey(const QStringList &path) const;
     int ensureKey(const QStringList &path);
+    // Adds comment lines to the end of a key, or of the head before any key.
+    void keepComments(int key, const QStringList &comments);
     void reindex();
 
-    QStringList m_head; // the header line, the comments before it, and those of a file without keys
+    QStringList m_head; // the header line with the comments before it and after it
     QString m_eol = QStringLiteral("\n"); // as the file has them
     QList<Key> m_keys; // file order, a parent before its children
     QHash<QString, int> m_index; // folded path -> key

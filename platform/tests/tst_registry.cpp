@@ -571,8 +571,8 @@ void tst_Registry::storeKeepsCommentsAndLineEnds()
     QCOMPARE(box.readFile(QStringLiteral("registry.reg")),
              QByteArray("; exported for the ERP\r\n"
                         "Windows Registry Editor Version 5.00\r\n"
-                        "\r\n"
                         "; machine settings\r\n"
+                        "\r\n"
                         "[HKEY_LOCAL_MACHINE]\r\n"
                         "\r\n"
                         "; the profiles\r\n"
@@ -587,29 +587,38 @@ void tst_Registry::storeKeepsCommentsAndLineEnds()
                         "\"v\"=\"w\"\r\n"));
 }
 
-// A key written twice, and a comment ending in carriage returns: the first
-// write settles them, and the next one moves nothing.
+// A key written twice, a parent that comes after its child, a comment ending
+// in carriage returns and one at the end: the first write settles them, and
+// the next one moves nothing.
 void tst_Registry::storeLayoutSettlesInOneWrite()
 {
     Sandbox box;
     QVERIFY(box.writeFile(QStringLiteral("registry.reg"), "Windows Registry Editor Version 5.00\n"
+                                                          "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n"
                                                           "[HKEY_LOCAL_MACHINE]\n"
                                                           "\"x\"=\"1\"\n"
                                                           "; about it again\r\r\n"
                                                           "[HKEY_LOCAL_MACHINE]\n"
-                                                          "\"y\"=\"2\"\n"));
+                                                          "\"y\"=\"2\"\n"
+                                                          ";"));
     Registry reg;
-    QVERIFY(reg.setString(QStringLiteral("HKEY_LOCAL_MACHINE"), QStringLiteral("z"), QStringLiteral("3")).ok());
-    const QByteArray settled = "Windows Registry Editor Version 5.00\n"
-                               "\n"
-                               "; about it again\n"
-                               "[HKEY_LOCAL_MACHINE]\n"
-                               "\"x\"=\"1\"\n"
-                               "\"y\"=\"2\"\n"
-                               "\"z\"=\"3\"\n";
-    QCOMPARE(box.readFile(QStringLiteral("registry.reg")), settled);
-    QVERIFY(reg.setString(QStringLiteral("HKEY_LOCAL_MACHINE"), QStringLiteral("w"), QStringLiteral("4")).ok());
-    QCOMPARE(box.readFile(QStringLiteral("registry.reg")), settled + "\"w\"=\"4\"\n");
+    const auto settled = [](const QByteArray &added) {
+        return "Windows Registry Editor Version 5.00\n"
+               "\n"
+               "; about it again\n"
+               "[HKEY_LOCAL_MACHINE]\n"
+               "\"x\"=\"1\"\n"
+               "\"y\"=\"2\"\n"
+               ";\n"
+               "\n"
+               "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n"
+               "\"z\"=\"3\"\n"
+               + added;
+    };
+    QVERIFY(reg.setString(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE"), QStringLiteral("z"), QStringLiteral("3")).ok());
+    QCOMPARE(box.readFile(QStringLiteral("registry.reg")), settled({}));
+    QVERIFY(reg.setString(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE"), QStringLiteral("w"), QStringLiteral("4")).ok());
+    QCOMPARE(box.readFile(QStringLiteral("registry.reg")), settled("\"w\"=\"4\"\n"));
 }
 
 void tst_Registry::onlyRegularFilesAreUsed_data()
