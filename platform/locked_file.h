@@ -35,6 +35,12 @@ struct FileContent
 
 FileContent readWholeFile(const QString &path);
 
+// Whether this process may replace the file: write it and make files in its
+// folder (or, while that folder is missing, in the nearest folder that
+// exists). A refusal for lack of rights says that administrator rights are
+// needed, naming the file; nothing has been touched then.
+Status mayReplace(const QString &path);
+
 // Replaces the file in one step: readers see the old or the new content, never
 // a mix, even if the process dies half-way. A file that does not exist yet is
 // created with newFilePermissions (octal mode) when given.

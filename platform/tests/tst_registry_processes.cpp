@@ -125,14 +125,12 @@ void tst_RegistryProcesses::unreadableFileIsNotWritten()
     Sandbox box;
     const QByteArray bytes = "[Sales]\nDriver=x\n";
     QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), bytes));
-    QVERIFY(QFile::setPermissions(box.odbcIni(), {}));
+    // Anyone may write the file, no one may read it.
+    QVERIFY(QFile::setPermissions(box.odbcIni(), QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
     // Let the unprivileged child reach the folder and lock in it, so that what
     // stops it is the file it cannot read.
     QVERIFY(QFile::setPermissions(box.odbcDir(), QFile::Permissions(0x7777)));
-    for (QDir dir(box.root()); !dir.isRoot() && dir.path() != QLatin1String("/tmp"); dir.cdUp()) {
-        if (QFileInfo(dir.path()).ownerId() == ::geteuid())
-            QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther));
-    }
+    QVERIFY(box.letOthersThrough());
     // Root reads any file: take the check to an unprivileged child process.
     int pipeFds[2];
     QCOMPARE(::pipe(pipeFds), 0);
