@@ -38,7 +38,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.corvane.com.cn)
 # Libraries (Qt 6, unixODBC) come from dpkg-shlibdeps. Not linked but needed:
 # Qt's X11 and Wayland platform plugins, the icon theme's index, pkexec.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, hicolor-icon-theme, pkexec | policykit-1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, hicolor-icon-theme, pkexec")
 # The Chinese texts need CJK glyphs; the drivers are those the tools name by
 # default (Access, PostgreSQL, FreeTDS) and those their data sources may use.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, odbc-mdbtools, odbc-postgresql, tdsodbc, unixodbc")
