@@ -178,6 +178,22 @@ FileContent readWholeFile(const QString &path)
     return c;
 }
 
+Status mayReplace(const QString &path)
+{
+    QString folder = QFileInfo(path).absolutePath();
+    while (!QFileInfo(folder).isDir() && folder != QLatin1String("/"))
+        folder = QFileInfo(folder).absolutePath();
+    // The effective user decides, as it does for the write itself (pkexec, sudo).
+    const auto refused = [](const QString &target, int mode) {
+        return ::faccessat(AT_FDCWD, QFile::encodeName(target).constData(), mode, AT_EACCESS) != 0
+            && (errno == EACCES || errno == EPERM);
+    };
+    if (refused(folder, W_OK | X_OK) || (QFileInfo::exists(path) && refused(path, W_OK)))
+        return Status::failure(QStringLiteral("需要管理员权限才能写入 %1. 请以管理员身份运行本程序 (从菜单启动时会询问管理员密码).")
+                                   .arg(path));
+    return {};
+}
+
 Status replaceFile(const QString &path, const QByteArray &bytes, std::optional<int> newFilePermissions)
 {
     QString target = path;

@@ -40,6 +40,12 @@ struct FileContent
 // folder behind the name is unreadable, and never waited on.
 FileContent readWholeFile(const QString &path);
 
+// Whether this process may replace the file: write it and make files in its
+// folder (or, while that folder is missing, in the nearest folder that
+// exists). A refusal for lack of rights says that administrator rights are
+// needed, naming the file; nothing has been touched then.
+Status mayReplace(const QString &path);
+
 // Replaces the file in one step: readers see the old or the new content, never
 // a mix, even if the process dies half-way. An existing file keeps its owner,
 // group and mode, and a symbolic link stays a link to the replaced file. A file

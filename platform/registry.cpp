@@ -198,6 +198,9 @@ Status Registry::commit(const RegistryBatch &batch)
     std::vector<std::unique_ptr<FileWriteLock>> locks;
     std::map<StoredFile *, std::unique_ptr<RegistryDocument>> edited;
     for (StoredFile *file : files) {
+        // Only someone who may write the file may hold its lock.
+        if (Status s = mayReplace(file->path); !s)
+            return s;
         QDir().mkpath(QFileInfo(file->path).absolutePath());
         locks.push_back(std::make_unique<FileWriteLock>(file->path));
         if (Status s = locks.back()->acquire(); !s)

@@ -1,7 +1,12 @@
 #include "platform/settings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -72,9 +77,15 @@ bool neverWrite(QIODevice &, const QSettings::SettingsMap &)
     return false;
 }
 
+QSettings::Format exactIniFormat()
+{
+    static const QSettings::Format format = QSettings::registerFormat(u"ini"_s, readExactly, neverWrite);
+    return format;
+}
+
 std::unique_ptr<QSettings> openSettings(const QString &application)
 {
-    static const QSettings::Format exactIni = QSettings::registerFormat(u"ini"_s, readExactly, neverWrite);
+    const QSettings::Format exactIni = exactIniFormat();
     // Qt looks through every folder of XDG_CONFIG_DIRS each time, but fixes
     // the user folder at first use; set it from the environment as it is now,
     // so a changed environment (a test sandbox) is honoured.
@@ -82,9 +93,61 @@ std::unique_ptr<QSettings> openSettings(const QString &application)
     return std::make_unique<QSettings>(exactIni, QSettings::UserScope, u"norvix"_s, application);
 }
 
-QString text(const QSettings &settings, const TextSetting &setting)
+// Whether no one but root can have put the file's text there: the file and
+// every folder above it belong to root and no one else may write them. In a
+// sticky folder (/tmp) others may add entries but not replace root's.
+bool onlyRootCanChange(const QString &path)
 {
-    const QVariant value = settings.value(setting.key.toString());
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (real.isEmpty())
+        return false;
+    for (QString entry = real;; entry = QFileInfo(entry).absolutePath()) {
+        struct stat st;
+        if (::stat(QFile::encodeName(entry).constData(), &st) != 0 || st.st_uid != 0)
+            return false;
+        if (entry == real && !S_ISREG(st.st_mode))
+            return false;
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)))
+            return false;
+        if (entry == u"/"_s)
+            return true;
+    }
+}
+
+// The system files as Qt finds them (each folder of XDG_CONFIG_DIRS, else
+// /etc/xdg; an earlier folder wins), less those that root alone cannot vouch for.
+QSettings::SettingsMap systemFilesOnlyRootCanChange(const QString &application)
+{
+    QStringList folders = qEnvironmentVariable("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts);
+    folders.removeIf([](const QString &folder) { return !QDir::isAbsolutePath(folder); });
+    if (folders.isEmpty())
+        folders = {u"/etc/xdg"_s};
+    QSettings::SettingsMap merged;
+    for (const QString &folder : folders) {
+        const QString path = folder + u"/norvix/"_s + application + u".ini"_s;
+        QFile file(path);
+        QSettings::SettingsMap map;
+        if (!onlyRootCanChange(path) || !file.open(QIODevice::ReadOnly) || !readExactly(file, map))
+            continue;
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            if (!merged.contains(it.key())) // an earlier folder wins
+                merged.insert(it.key(), it.value());
+        }
+    }
+    return merged;
+}
+
+// Settings that name a program to start or a driver written into system files.
+bool namesProgramOrDriver(QStringView key)
+{
+    return key == u"loader/firebirdFallbackProgram" || key.startsWith(u"drivers/");
+}
+
+QString text(const QSettings &settings, const std::optional<QSettings::SettingsMap> &rootOnly,
+             const TextSetting &setting)
+{
+    const QString key = setting.key.toString();
+    const QVariant value = rootOnly && namesProgramOrDriver(key) ? rootOnly->value(key) : settings.value(key);
     return value.isValid() ? value.toString() : setting.fallback.toString();
 }
 
@@ -93,23 +156,25 @@ QString text(const QSettings &settings, const TextSetting &setting)
 Settings::Settings(const QString &application)
     : m_settings(openSettings(application))
 {
+    if (::geteuid() == 0)
+        m_rootOnly = systemFilesOnlyRootCanChange(application);
 }
 
 Settings::~Settings() = default;
 
-QString Settings::loaderFirebirdUser() const { return text(*m_settings, loaderFirebirdUserSetting); }
-QString Settings::loaderDatabaseUser() const { return text(*m_settings, loaderDatabaseUserSetting); }
-QString Settings::loaderPassword() const { return text(*m_settings, loaderPasswordSetting); }
-QString Settings::firebirdFallbackProgram() const { return text(*m_settings, firebirdFallbackProgramSetting); }
-QString Settings::managerFirebirdPassword() const { return text(*m_settings, managerFirebirdPasswordSetting); }
-QString Settings::supportEmail() const { return text(*m_settings, supportEmailSetting); }
-QString Settings::webAddress() const { return text(*m_settings, webAddressSetting); }
-QString Settings::brand() const { return text(*m_settings, brandSetting); }
-QString Settings::rightsNotice() const { return text(*m_settings, rightsNoticeSetting); }
-QString Settings::postgresDriver() const { return text(*m_settings, postgresDriverSetting); }
-QString Settings::tdsDriver() const { return text(*m_settings, tdsDriverSetting); }
-QString Settings::firebirdDriver() const { return text(*m_settings, firebirdDriverSetting); }
-QString Settings::accessDriverPath() const { return text(*m_settings, accessDriverPathSetting); }
+QString Settings::loaderFirebirdUser() const { return text(*m_settings, m_rootOnly, loaderFirebirdUserSetting); }
+QString Settings::loaderDatabaseUser() const { return text(*m_settings, m_rootOnly, loaderDatabaseUserSetting); }
+QString Settings::loaderPassword() const { return text(*m_settings, m_rootOnly, loaderPasswordSetting); }
+QString Settings::firebirdFallbackProgram() const { return text(*m_settings, m_rootOnly, firebirdFallbackProgramSetting); }
+QString Settings::managerFirebirdPassword() const { return text(*m_settings, m_rootOnly, managerFirebirdPasswordSetting); }
+QString Settings::supportEmail() const { return text(*m_settings, m_rootOnly, supportEmailSetting); }
+QString Settings::webAddress() const { return text(*m_settings, m_rootOnly, webAddressSetting); }
+QString Settings::brand() const { return text(*m_settings, m_rootOnly, brandSetting); }
+QString Settings::rightsNotice() const { return text(*m_settings, m_rootOnly, rightsNoticeSetting); }
+QString Settings::postgresDriver() const { return text(*m_settings, m_rootOnly, postgresDriverSetting); }
+QString Settings::tdsDriver() const { return text(*m_settings, m_rootOnly, tdsDriverSetting); }
+QString Settings::firebirdDriver() const { return text(*m_settings, m_rootOnly, firebirdDriverSetting); }
+QString Settings::accessDriverPath() const { return text(*m_settings, m_rootOnly, accessDriverPathSetting); }
 
 int Settings::loginTimeoutSeconds() const
 {

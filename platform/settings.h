@@ -2,9 +2,12 @@
 
 #include "platform/session.h"
 
+#include <QMap>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -15,6 +18,10 @@ namespace platform {
 // overrides the system files (<dir>/norvix/<app>.ini for each folder of
 // $XDG_CONFIG_DIRS in order, else /etc/xdg); what none sets has its built-in
 // default. Read-only: administrators edit the files.
+// Running as root, the settings that name a program to start or a driver
+// (loader/firebirdFallbackProgram, drivers/*) come from the system files
+// only, and only from those that no one but root can change: sudo -E and
+// pkexec may keep the invoking user's XDG_CONFIG_HOME, HOME or XDG_CONFIG_DIRS.
 class Settings
 {
 public:
@@ -49,6 +56,8 @@ public:
 
 private:
     std::unique_ptr<QSettings> m_settings;
+    // Running as root: what the system files that only root can change say.
+    std::optional<QMap<QString, QVariant>> m_rootOnly;
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "stowa/application.h"
 
+#include "platform/gui/installation.h"
 #include "platform/gui/qt_texts.h"
 #include "platform/services.h"
 #include "platform/session.h"
@@ -17,6 +18,7 @@ Application::Application()
     : m_settings(u"stowa"_s)
 {
     QCoreApplication::setApplicationName(u"stowa"_s);
+    platform::useInstallation(platform::Picture::LoaderIcon);
     platform::useChineseQtTexts();
     // The loader works on system data sources only, and the driver manager
     // takes that from the environment at its first call.
@@ -35,6 +37,7 @@ void Application::open()
     gs_dir = uf_getpath();
     m_window = std::make_unique<w_tethra>(platform::Services{m_registry, m_dialogs, *sqlca, m_settings});
     m_window->show();
+    platform::logShown(platform::Picture::LoaderIcon, *m_window);
 }
 
 } // namespace stowa

@@ -5,6 +5,7 @@
 #include "platform/gui/artwork.h"
 #include "platform/gui/busy_cursor.h"
 #include "platform/gui/desktop.h"
+#include "platform/gui/installation.h"
 #include "platform/gui/widgets.h"
 #include "platform/session.h"
 #include "platform/settings.h"
@@ -107,7 +108,7 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     , m_services(services)
 {
     setWindowTitle(u"stowa"_s);
-    setWindowIcon(QIcon(picturePath(Picture::LoaderIcon)));
+    setWindowIcon(platform::programIcon(Picture::LoaderIcon));
     setFont(arial(9));
     platform::useButtonFace(this);
 

@@ -1,9 +1,11 @@
 #include "tethra/application.h"
 
+#include "platform/gui/installation.h"
 #include "platform/gui/qt_texts.h"
 #include "tethra/w_tethra.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +18,7 @@ const QString &started()
 {
     static const QString name = [] {
         QCoreApplication::setApplicationName(u"tethra"_s);
+        platform::useInstallation(platform::Picture::ManagerIcon);
         platform::useChineseQtTexts();
         return u"tethra"_s;
     }();
@@ -33,6 +36,7 @@ Application::Application()
 void Application::open()
 {
     w_tethra window(platform::Services{m_registry, m_dialogs, m_sqlca, m_settings});
+    QTimer::singleShot(0, &window, [&window] { platform::logShown(platform::Picture::ManagerIcon, window); });
     window.exec();
 }
 

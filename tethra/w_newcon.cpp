@@ -2,6 +2,7 @@
 
 #include "platform/gui/artwork.h"
 #include "platform/gui/desktop.h"
+#include "platform/gui/installation.h"
 #include "platform/gui/widgets.h"
 #include "platform/settings.h"
 #include "tethra/kvt_cb.h"
@@ -52,7 +53,7 @@ w_newcon::w_newcon(const platform::Settings &settings, QWidget *parent)
                                 [&settings] { platform::openAddress(settings.webAddress()); }))
 {
     setWindowTitle(u"新建连接"_s);
-    setWindowIcon(QIcon(picturePath(Picture::ManagerIcon)));
+    setWindowIcon(platform::programIcon(Picture::ManagerIcon));
     setModal(true);
     setFont(platform::arial(9));
     platform::useButtonFace(this);

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/gui/artwork.h"
 #include "platform/gui/desktop.h"
+#include "platform/gui/installation.h"
 #include "platform/gui/widgets.h"
 #include "platform/registry.h"
 #include "platform/reported_writes.h"
@@ -122,7 +123,7 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     , m_profilePicture(picturePath(Picture::DatabaseProfile))
 {
     setWindowTitle(u"tethra"_s);
-    setWindowIcon(QIcon(picturePath(Picture::ManagerIcon)));
+    setWindowIcon(platform::programIcon(Picture::ManagerIcon));
     setModal(true);
     setFont(platform::arial(9));
     platform::useButtonFace(this);

@@ -68,12 +68,9 @@ QStringList filesNamed(const QString &dir, const QString &name)
 // root); gives its exit code and what it reported.
 std::pair<int, QByteArray> asNobody(const Sandbox &box, const std::function<std::pair<int, QByteArray>()> &work)
 {
-    // Let the child reach the sandbox's folders.
-    QFile::setPermissions(box.odbcDir(), QFile::Permissions(0x7777));
-    for (QDir dir(box.root()); !dir.isRoot() && dir.path() != QLatin1String("/tmp"); dir.cdUp()) {
-        if (QFileInfo(dir.path()).ownerId() == ::geteuid())
-            QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther);
-    }
+    // Let the child reach the sandbox's folders, and lock in the ODBC folder.
+    if (!QFile::setPermissions(box.odbcDir(), QFile::Permissions(0x7777)) || !box.letOthersThrough())
+        return {-1, "the sandbox cannot be opened to others"};
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
         return {-1, "no pipe"};
@@ -228,7 +225,8 @@ void tst_RegistryProcesses::unreadableFileIsNotWritten()
     Sandbox box;
     const QByteArray bytes = "[Sales]\nDriver=x\n";
     QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), bytes));
-    QVERIFY(QFile::setPermissions(box.odbcIni(), {}));
+    // Anyone may write the file, no one may read it.
+    QVERIFY(QFile::setPermissions(box.odbcIni(), QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
     // Root reads any file: take the check to an unprivileged child process.
     const auto [code, reason] = asNobody(box, [] {
         const auto status = Registry().setString(sourcesRoot + QStringLiteral("\\Sales"), QStringLiteral("Driver"), QStringLiteral("y"));

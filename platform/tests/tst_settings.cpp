@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using platform::Settings;
 
@@ -50,6 +53,8 @@ private slots:
     void systemFolders();
     void sessionConfig();
     void laterSandboxIsRead();
+    void programsAndDriversAsRoot_data();
+    void programsAndDriversAsRoot();
 };
 
 void TestSettings::defaults_data()
@@ -106,9 +111,8 @@ void TestSettings::layers_data()
                                                    << u"webAddress"_s << u"http://partner.example"_s;
     QTest::newRow("user file alone") << QByteArray() << "[loader]\npassword=secret\n"_ba << u"loaderPassword"_s
                                      << u"secret"_s;
-    QTest::newRow("empty value is kept") << "[loader]\nfirebirdFallbackProgram=/opt/fb/setup\n"_ba
-                                         << "[loader]\nfirebirdFallbackProgram=\n"_ba
-                                         << u"firebirdFallbackProgram"_s << QString();
+    QTest::newRow("empty value is kept") << "[about]\nbrand=Partner\n"_ba << "[about]\nbrand=\n"_ba << u"brand"_s
+                                         << QString();
     QTest::newRow("Chinese brand") << "[about]\nbrand=\xE5\x85\xAC\xE5\x8F\xB8\n"_ba << QByteArray() << u"brand"_s
                                    << u"公司"_s;
     QTest::newRow("comma in a notice") << "[about]\nrightsNotice=Copyright (C) 2024, Corvane\n"_ba << QByteArray()
@@ -201,8 +205,8 @@ void TestSettings::systemFolders()
 void TestSettings::sessionConfig()
 {
     testsupport::Sandbox box;
-    QVERIFY(box.writeFile(systemStowa, "[drivers]\npostgresql=PG\ntds=TDS\n[session]\nloginTimeoutSeconds=7\n"));
-    QVERIFY(box.writeFile(userStowa, "[drivers]\nfirebird=FB\n"));
+    QVERIFY(box.writeFile(systemStowa, "[drivers]\npostgresql=PG\ntds=TDS\nfirebird=FB\n[session]\nloginTimeoutSeconds=9\n"));
+    QVERIFY(box.writeFile(userStowa, "[session]\nloginTimeoutSeconds=7\n"));
     const platform::SessionConfig config = Settings(u"stowa"_s).sessionConfig();
     QCOMPARE(config.postgresDriver, u"PG"_s);
     QCOMPARE(config.tdsDriver, u"TDS"_s);
@@ -229,6 +233,81 @@ void TestSettings::laterSandboxIsRead()
     testsupport::Sandbox second;
     QVERIFY(second.writeFile(systemStowa, "[about]\nbrand=Second\n"));
     QCOMPARE(Settings(u"stowa"_s).brand(), u"Second"_s);
+}
+
+void TestSettings::programsAndDriversAsRoot_data()
+{
+    QTest::addColumn<QByteArray>("systemIni");
+    QTest::addColumn<QByteArray>("userIni");
+    QTest::addColumn<QString>("systemRights"); // how the system file's place is changed
+    QTest::addColumn<QString>("accessor");
+    QTest::addColumn<QString>("asRoot");
+    QTest::addColumn<QString>("asUser");
+
+    const QByteArray systemProgram = "[loader]\nfirebirdFallbackProgram=/opt/fb/setup\n";
+    const QByteArray userProgram = "[loader]\nfirebirdFallbackProgram=/home/me/setup\n";
+    QTest::newRow("fallback program: the user's file is passed over")
+        << systemProgram << userProgram << QString() << u"firebirdFallbackProgram"_s << u"/opt/fb/setup"_s
+        << u"/home/me/setup"_s;
+    QTest::newRow("fallback program only in the user's file: none")
+        << QByteArray() << userProgram << QString() << u"firebirdFallbackProgram"_s << QString()
+        << u"/home/me/setup"_s;
+    QTest::newRow("user's empty value does not clear the system's")
+        << systemProgram << "[loader]\nfirebirdFallbackProgram=\n"_ba << QString() << u"firebirdFallbackProgram"_s
+        << u"/opt/fb/setup"_s << QString();
+    QTest::newRow("Access driver") << QByteArray() << "[drivers]\naccessPath=/home/me/libmdb.so\n"_ba << QString()
+                                   << u"accessDriverPath"_s << u"/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so"_s
+                                   << u"/home/me/libmdb.so"_s;
+    QTest::newRow("PostgreSQL driver") << "[drivers]\npostgresql=PG\n"_ba << "[drivers]\npostgresql=Mine\n"_ba
+                                       << QString() << u"postgresDriver"_s << u"PG"_s << u"Mine"_s;
+    QTest::newRow("TDS driver") << QByteArray() << "[drivers]\ntds=Mine\n"_ba << QString() << u"tdsDriver"_s
+                                << u"FreeTDS"_s << u"Mine"_s;
+    QTest::newRow("Firebird driver") << QByteArray() << "[drivers]\nfirebird=Mine\n"_ba << QString()
+                                     << u"firebirdDriver"_s << u"Firebird/InterBase(r) driver"_s << u"Mine"_s;
+    QTest::newRow("other settings still from the user's file")
+        << "[loader]\npassword=system\n"_ba << "[loader]\npassword=mine\n"_ba << QString() << u"loaderPassword"_s
+        << u"mine"_s << u"mine"_s;
+    QTest::newRow("system file in a folder others may write")
+        << systemProgram << QByteArray() << u"folder writable by others"_s << u"firebirdFallbackProgram"_s
+        << QString() << u"/opt/fb/setup"_s;
+    QTest::newRow("system file its group may write")
+        << systemProgram << QByteArray() << u"file writable by group"_s << u"firebirdFallbackProgram"_s << QString()
+        << u"/opt/fb/setup"_s;
+    QTest::newRow("system folder of another user")
+        << systemProgram << QByteArray() << u"folder owned by nobody"_s << u"firebirdFallbackProgram"_s << QString()
+        << u"/opt/fb/setup"_s;
+    QTest::newRow("open folder with the sticky bit, as /tmp")
+        << systemProgram << QByteArray() << u"sticky folder writable by all"_s << u"firebirdFallbackProgram"_s
+        << u"/opt/fb/setup"_s << u"/opt/fb/setup"_s;
+}
+
+void TestSettings::programsAndDriversAsRoot()
+{
+    QFETCH(QByteArray, systemIni);
+    QFETCH(QByteArray, userIni);
+    QFETCH(QString, systemRights);
+    QFETCH(QString, accessor);
+    QFETCH(QString, asRoot);
+    QFETCH(QString, asUser);
+    testsupport::Sandbox box;
+    QVERIFY(box.writeFile(systemStowa, systemIni.isEmpty() ? "[about]\nbrand=Partner\n"_ba : systemIni));
+    if (!userIni.isEmpty())
+        QVERIFY(box.writeFile(userStowa, userIni));
+    const QString folder = box.path(u"xdg/norvix"_s);
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::ExeOther;
+    if (systemRights == u"folder writable by others") {
+        QVERIFY(QFile::setPermissions(folder, open | QFile::WriteOther));
+    } else if (systemRights == u"file writable by group") {
+        QVERIFY(QFile::setPermissions(box.path(systemStowa), QFile::permissions(box.path(systemStowa)) | QFile::WriteGroup));
+    } else if (systemRights == u"folder owned by nobody") {
+        // Only root can give a folder away; a user's run reads it anyway.
+        QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0 || ::geteuid() != 0);
+    } else if (systemRights == u"sticky folder writable by all") {
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+    }
+    const Settings settings(u"stowa"_s);
+    QCOMPARE((settings.*getter(accessor))(), ::geteuid() == 0 ? asRoot : asUser);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using registrationcase::Box;
 using registrationcase::info;
@@ -61,6 +63,9 @@ const QByteArray firebirdDriverEntry = "[ODBC Drivers]\n"
 
 const QStringList bothLibraries{u"prog/libOdbcFb.so"_s, u"prog/libfbclient.so"_s};
 
+const QString systemSettings = u"xdg/norvix/stowa.ini"_s;
+const QString userSettings = u"config/norvix/stowa.ini"_s;
+
 } // namespace
 
 // SQLite's driver stands in for an answering Firebird driver under the
@@ -85,16 +90,21 @@ private slots:
     void registers_data();
     void registers();
     void failedWriteIsReported();
+    // Before tryAfterLoad, whose last case leaves an answering driver loaded
+    // under the Firebird driver's name for the rest of the process.
+    void rootStartsOnlyTheSystemsFallback();
     void tryAfterLoad_data();
     void tryAfterLoad();
 
 private:
     std::unique_ptr<testsupport::Sandbox> m_box;
     QString programFolder() const { return m_box->path(u"prog"_s); }
+    // The administrator's settings file.
     void writeSettings(const QByteArray &ini);
     QString fallbackProgram() const { return m_box->path(u"prog/fallback"_s); }
-    // Puts the recorder in the program folder as the fallback program.
-    bool writeFallback() const;
+    // Puts the recorder there, by default in the program folder as the
+    // fallback program.
+    bool writeFallback(const QString &relative = u"prog/fallback"_s) const;
 };
 
 void tst_RegistrationFirebird::initTestCase()
@@ -105,7 +115,8 @@ void tst_RegistrationFirebird::initTestCase()
 
 void tst_RegistrationFirebird::init()
 {
-    for (const QString &file : {m_box->odbcIni(), m_box->odbcinstIni(), m_box->path(u"config/norvix/stowa.ini"_s)}) {
+    for (const QString &file : {m_box->odbcIni(), m_box->odbcinstIni(), m_box->path(systemSettings),
+                                m_box->path(userSettings)}) {
         QFile::remove(file);
         QDir(file).removeRecursively();
     }
@@ -120,13 +131,13 @@ void tst_RegistrationFirebird::cleanupTestCase()
 
 void tst_RegistrationFirebird::writeSettings(const QByteArray &ini)
 {
-    QVERIFY(m_box->writeFile(u"config/norvix/stowa.ini"_s, ini));
+    QVERIFY(m_box->writeFile(systemSettings, ini));
 }
 
-bool tst_RegistrationFirebird::writeFallback() const
+bool tst_RegistrationFirebird::writeFallback(const QString &relative) const
 {
-    return m_box->writeFile(u"prog/fallback"_s, recorder.toByteArray())
-        && QFile::setPermissions(fallbackProgram(), QFile::ReadOwner | QFile::ExeOwner);
+    return m_box->writeFile(relative, recorder.toByteArray())
+        && QFile::setPermissions(m_box->path(relative), QFile::ReadOwner | QFile::ExeOwner);
 }
 
 void tst_RegistrationFirebird::registers_data()
@@ -364,6 +375,33 @@ void tst_RegistrationFirebird::tryAfterLoad()
     QFile file(record);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts), started);
+}
+
+// sudo -E and pkexec may keep the user's settings folder: a user's file that
+// names another program does not make root start it.
+void tst_RegistrationFirebird::rootStartsOnlyTheSystemsFallback()
+{
+    QVERIFY(m_box->writeFile(u"prog/libfbclient.so"_s, QByteArray()));
+    QVERIFY(m_box->writeFile(u"prog/libOdbcFb.so"_s, QByteArray())); // no library: the try fails
+    QVERIFY(writeFallback());
+    QVERIFY(writeFallback(u"home/setup"_s));
+    writeSettings("[loader]\nfirebirdFallbackProgram=" + fallbackProgram().toUtf8() + "\n");
+    QVERIFY(m_box->writeFile(userSettings, "[loader]\nfirebirdFallbackProgram=" + m_box->path(u"home/setup"_s).toUtf8() + "\n"));
+
+    platform::Registry registry;
+    platform::Settings settings(u"stowa"_s);
+    platform::Session session;
+    testsupport::ScriptedDialogs dialogs;
+    dialogs.answerBox(1);
+    QVERIFY(stowa::uf_fbstowa(registry, dialogs, session, settings, programFolder(), u"fbroot"_s, u"/data/r.fdb"_s));
+
+    const bool root = ::geteuid() == 0;
+    const QString started = root ? fallbackProgram() : m_box->path(u"home/setup"_s);
+    const QString passed = root ? m_box->path(u"home/setup"_s) : fallbackProgram();
+    QTRY_VERIFY(QFile::exists(started + u".args"_s));
+    // One program is started, once: the other is not coming.
+    QVERIFY(!QFile::exists(passed + u".args"_s));
+    QVERIFY(!QFile::exists(passed + u".part"_s));
 }
 
 QTEST_GUILESS_MAIN(tst_RegistrationFirebird)

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace testsupport {
 
 Sandbox::Sandbox()
@@ -62,6 +64,16 @@ QByteArray Sandbox::readFile(const QString &relative) const
 {
     QFile f(path(relative));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool Sandbox::letOthersThrough() const
+{
+    for (QDir dir(m_dir.path()); !dir.isRoot() && dir.path() != QLatin1String("/tmp"); dir.cdUp()) {
+        if (QFileInfo(dir.path()).ownerId() == ::geteuid()
+            && !QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther))
+            return false;
+    }
+    return true;
 }
 
 } // namespace testsupport

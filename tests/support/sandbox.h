@@ -28,6 +28,10 @@ public:
     // Writes bytes to a file below the sandbox, creating folders as needed.
     bool writeFile(const QString &relative, const QByteArray &bytes) const;
     QByteArray readFile(const QString &relative) const;
+    // Lets other users reach what is below the sandbox: every folder from the
+    // sandbox up that this process owns gets x for others, so that an
+    // unprivileged child meets only the rights the test sets on its files.
+    bool letOthersThrough() const;
 
 private:
     QTemporaryDir m_dir;
