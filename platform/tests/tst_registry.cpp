@@ -50,6 +50,8 @@ private slots:
     void namesIgnoreCase();
     void subkeysInCreationOrder_data();
     void subkeysInCreationOrder();
+    void subkeyStringsReadAsSingleValues_data();
+    void subkeyStringsReadAsSingleValues();
     void missingAndEmptyValues_data() { addBackendRows("missingAndEmptyValues"); }
     void missingAndEmptyValues();
     void deleteRemovesKeyValuesAndSubkeys();
@@ -147,6 +149,63 @@ void tst_Registry::subkeysInCreationOrder()
     QCOMPARE(reg.listSubkeys(parent), std::optional<QStringList>(expected));
     QCOMPARE(reg.listSubkeys(parent + QStringLiteral("\\")), std::optional<QStringList>(expected));
     QCOMPARE(reg.listSubkeys(parent + QStringLiteral("\\mid")), std::optional<QStringList>(QStringList()));
+}
+
+using SubkeyStrings = std::optional<QList<Registry::SubkeyString>>;
+
+void tst_Registry::subkeyStringsReadAsSingleValues_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<SubkeyStrings>("expected");
+
+    const QString ini = QStringLiteral("odbc/odbc.ini");
+    const QString odbcRoot = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI");
+    const auto values = [](std::initializer_list<Registry::SubkeyString> list) { return SubkeyStrings(list); };
+    QTest::newRow("data sources, names ignoring case, first of repeated ones")
+        << ini
+        << QByteArray("[A]\nDatabaseName=A\n[b]\nDriver=x\n[C]\n databasename = c \nDatabaseName=other\n"
+                      "[a]\nDatabaseName=hidden\n[D]\nDatabaseName=\n")
+        << odbcRoot << QStringLiteral("DATABASENAME")
+        << values({{QStringLiteral("A"), QStringLiteral("A")}, {QStringLiteral("b"), std::nullopt},
+                   {QStringLiteral("C"), QStringLiteral("c")}, {QStringLiteral("D"), QString()}});
+    QTest::newRow("lines saved on Chinese Windows")
+        << ini << QByteArray("[\xB2\xC6\xCE\xF1]\nDatabaseName=\xD6\xD0\xCE\xC4\n") << odbcRoot
+        << QStringLiteral("DatabaseName") << values({{QStringLiteral("财务"), QStringLiteral("中文")}});
+    QTest::newRow("a data source has no subkeys") << ini << QByteArray("[A]\nDatabaseName=A\n")
+                                                  << odbcRoot + QStringLiteral("\\a") << QStringLiteral("DatabaseName")
+                                                  << values({});
+    QTest::newRow("missing odbc.ini") << QString() << QByteArray() << odbcRoot << QStringLiteral("DatabaseName")
+                                      << values({});
+    QTest::newRow("store")
+        << QStringLiteral("registry.reg")
+        << QByteArray("Windows Registry Editor Version 5.00\n\n"
+                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\P1]\n\"Server_Type\"=\"SQL\"\n\n"
+                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\P2]\n\"DB_User\"=\"x\"\n")
+        << storeRoot + QStringLiteral("TETHRA") << QStringLiteral("server_type")
+        << values({{QStringLiteral("P1"), QStringLiteral("SQL")}, {QStringLiteral("P2"), std::nullopt}});
+    QTest::newRow("missing store key") << QString() << QByteArray() << storeRoot + QStringLiteral("TETHRA")
+                                       << QStringLiteral("Server_Type") << SubkeyStrings();
+}
+
+void tst_Registry::subkeyStringsReadAsSingleValues()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, key);
+    QFETCH(QString, name);
+    QFETCH(SubkeyStrings, expected);
+    Sandbox box;
+    QVERIFY(file.isEmpty() || box.writeFile(file, bytes));
+    Registry reg;
+    const SubkeyStrings read = reg.subkeyStrings(key, name);
+    QCOMPARE(read, expected);
+    // The same as listing the subkeys and reading each value on its own.
+    QCOMPARE(read.has_value(), reg.listSubkeys(key).has_value());
+    for (const auto &[subkey, value] : read.value_or(QList<Registry::SubkeyString>()))
+        QCOMPARE(value, reg.getString(key + QLatin1Char('\\') + subkey, name));
 }
 
 void tst_Registry::missingAndEmptyValues()
