@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
 using platform::Registry;
 using platform::RegistryBatch;
 using testsupport::Sandbox;
@@ -66,6 +67,8 @@ private slots:
     void refusedBatchWritesNothing();
     void handWrittenFileKeepsItsLines();
     void newValueAndSectionFollowFileStyle();
+    void batchOfInsertsReadsAsItsFile_data();
+    void batchOfInsertsReadsAsItsFile();
     void deleteKeepsOtherLines();
     void unusableFileIsNeverRewritten_data();
     void unusableFileIsNeverRewritten();
@@ -435,6 +438,58 @@ void tst_Registry::newValueAndSectionFollowFileStyle()
     QVERIFY(reg.setString(dsnRoot + QStringLiteral("C"), QStringLiteral("v"), QStringLiteral("5")).ok());
     QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")),
              QByteArray("[A]\r\nx=1\r\nz=3\r\n; note\r\n\r\n[B]\r\ny=2\r\nw=4\r\n\r\n[C]\r\nv=5\r\n"));
+}
+
+void tst_Registry::batchOfInsertsReadsAsItsFile_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QList<QStringList>>("writes"); // data source, value name, text
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("sections old and new, a repeated section, lines before the first")
+        << QByteArray("; preamble\nx=0\n[A]\nk=1\n\n[B]\n; only a comment\n[a]\nk=hidden\n")
+        << QList<QStringList>{{u"A"_s, u"m"_s, u"2"_s}, {u"B"_s, u"n"_s, u"3"_s}, {u"C"_s, u"p"_s, u"4"_s},
+                              {u"A"_s, u"q"_s, u"5"_s}, {u"C"_s, u"r"_s, u"6"_s}, {u"B"_s, u"n"_s, u"7"_s},
+                              {u"D"_s, u"s"_s, u"8"_s}}
+        << QByteArray("; preamble\nx=0\n[A]\nk=1\nm=2\nq=5\n\n[B]\nn=7\n; only a comment\n[a]\nk=hidden\n"
+                      "\n[C]\np=4\nr=6\n\n[D]\ns=8\n");
+    QTest::newRow("CRLF, no line end at the end")
+        << QByteArray("[A]\r\nx=1")
+        << QList<QStringList>{{u"A"_s, u"y"_s, u"2"_s}, {u"B"_s, u"z"_s, u"3"_s}, {u"A"_s, u"w"_s, u"4"_s}}
+        << QByteArray("[A]\r\nx=1\r\ny=2\r\nw=4\r\n\r\n[B]\r\nz=3\r\n");
+    QTest::newRow("empty file")
+        << QByteArray()
+        << QList<QStringList>{{u"A"_s, u"a"_s, u"1"_s}, {u"B"_s, u"b"_s, u"2"_s}, {u"A"_s, u"c"_s, u"3"_s}}
+        << QByteArray("[A]\na=1\nc=3\n\n[B]\nb=2\n");
+    QTest::newRow("Chinese names, a section saved on Chinese Windows")
+        << QByteArray("[\xB2\xC6\xCE\xF1]\nx=1\n") // [财务]
+        << QList<QStringList>{{u"财务"_s, u"y"_s, u"2"_s}, {u"销售"_s, u"DatabaseName"_s, u"销售"_s},
+                              {u"财务"_s, u"z"_s, u"3"_s}}
+        << QByteArray("[\xB2\xC6\xCE\xF1]\nx=1\ny=2\nz=3\n\n[\xE9\x94\x80\xE5\x94\xAE]\n"
+                      "DatabaseName=\xE9\x94\x80\xE5\x94\xAE\n");
+}
+
+void tst_Registry::batchOfInsertsReadsAsItsFile()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QList<QStringList>, writes);
+    QFETCH(QByteArray, after);
+    Sandbox box;
+    QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), before));
+    Registry reg;
+    RegistryBatch batch;
+    for (const QStringList &w : std::as_const(writes))
+        batch.setString(dsnRoot + w[0], w[1], w[2]);
+    QVERIFY(reg.commit(batch).ok());
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")), after);
+    // What the writer keeps in memory reads as the file does when read afresh.
+    Registry fresh;
+    QCOMPARE(reg.listSubkeys(dsnRoot), fresh.listSubkeys(dsnRoot));
+    for (const QStringList &w : std::as_const(writes)) {
+        QCOMPARE(reg.getString(dsnRoot + w[0], w[1]), fresh.getString(dsnRoot + w[0], w[1]));
+        QVERIFY(reg.setString(dsnRoot + w[0], w[1] + u"_next"_s, u"x"_s).ok());
+        QCOMPARE(reg.getString(dsnRoot + w[0], w[1] + u"_next"_s), std::optional(u"x"_s));
+    }
 }
 
 void tst_Registry::deleteKeepsOtherLines()
