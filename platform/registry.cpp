@@ -36,6 +36,7 @@ public:
     bool loaded = false;
     FileStamp stamp;
     std::unique_ptr<RegistryDocument> document; // null when the file cannot be used
+    QByteArray serialized; // what document serializes to
     QString problem; // why it cannot be used
 };
 
@@ -116,6 +117,8 @@ const RegistryDocument *Registry::current(StoredFile &file, QString *reason)
             file.document = file.parse(content.bytes, &why);
             if (!file.document)
                 file.problem = QStringLiteral("%1 无法使用: %2").arg(file.path, why);
+            else // an INI document keeps every byte it read; the store is written anew
+                file.serialized = file.format == StoredFile::Format::Store ? file.document->serialize() : content.bytes;
         }
     }
     if (!file.document && reason)
@@ -227,13 +230,14 @@ Status Registry::commit(const RegistryBatch &batch)
 
     for (StoredFile *file : files) {
         const QByteArray bytes = edited[file]->serialize();
-        if (bytes == file->document->serialize())
+        if (bytes == file->serialized)
             continue; // nothing changed: leave the file as it is
         // The store holds encoded credentials: only its owner may read it.
         const auto mode = file->format == StoredFile::Format::Store ? std::optional<int>(0600) : std::nullopt;
         if (Status s = replaceFile(file->path, bytes, mode); !s)
             return s;
         file->document = std::move(edited[file]);
+        file->serialized = bytes;
         file->stamp = fileStamp(file->path);
     }
     return {};

@@ -69,6 +69,8 @@ private slots:
     void newValueAndSectionFollowFileStyle();
     void batchOfInsertsReadsAsItsFile_data();
     void batchOfInsertsReadsAsItsFile();
+    void batchThatChangesNothingLeavesTheFile_data();
+    void batchThatChangesNothingLeavesTheFile();
     void deleteKeepsOtherLines();
     void unusableFileIsNeverRewritten_data();
     void unusableFileIsNeverRewritten();
@@ -489,6 +491,35 @@ void tst_Registry::batchOfInsertsReadsAsItsFile()
         QCOMPARE(reg.getString(dsnRoot + w[0], w[1]), fresh.getString(dsnRoot + w[0], w[1]));
         QVERIFY(reg.setString(dsnRoot + w[0], w[1] + u"_next"_s, u"x"_s).ok());
         QCOMPARE(reg.getString(dsnRoot + w[0], w[1] + u"_next"_s), std::optional(u"x"_s));
+    }
+}
+
+void tst_Registry::batchThatChangesNothingLeavesTheFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("key");
+
+    QTest::newRow("odbc.ini") << u"odbc/odbc.ini"_s << QByteArray("; mine\r\n[Sales]\r\n  Driver =  SQLite3\r\nDSN=x")
+                              << dsnRoot + u"Sales"_s;
+    // The store is written in its own layout; one that differs is kept while nothing changes.
+    QTest::newRow("store") << u"registry.reg"_s
+                           << QByteArray("Windows Registry Editor Version 5.00\r\n\r\n\r\n"
+                                         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\Sales]\r\n\"Driver\"=\"SQLite3\"\r\n")
+                           << storeRoot + u"Sales"_s;
+}
+
+void tst_Registry::batchThatChangesNothingLeavesTheFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, key);
+    Sandbox box;
+    QVERIFY(box.writeFile(file, bytes));
+    Registry reg;
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(reg.setString(key, u"driver"_s, u"SQLite3"_s).ok());
+        QCOMPARE(box.readFile(file), bytes);
     }
 }
 
