@@ -406,6 +406,7 @@ QString dataSourceString(const ConnectTarget &target, const DataSourceLookup &fo
         || !plain(target.dataSource) || !plain(target.user) || !plain(target.password))
         return {};
     DriverString text(found.driver);
+    text.add("DSN", target.dataSource);
     for (const auto &[key, value] : found.attributes) {
         if (!plain(key) || !plain(value))
             return {};

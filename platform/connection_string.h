@@ -48,14 +48,13 @@ ConnectTarget connectTarget(const SessionProperties &properties, const SessionCo
 // so every value reaches the driver as given.
 QString odbcConnectParameters(const QString &dataSource, const QString &user, const QString &password);
 
-// A DataSource target as DRIVER={driver};<its values>;UID=u;PWD=p for
+// A DataSource target as DRIVER={driver};DSN=d;<its values>;UID=u;PWD=p for
 // SQLDriverConnect, with the driver and values that the data-source files hold
 // now: the driver manager then does not answer from its stale cache, and drivers
-// that ignore the data source once DRIVER= is given still get its values. The
-// data source is not named: a driver given DSN= looks each of its settings up
-// in odbc.ini, one whole reading of the file per setting. Empty UID and PWD are
-// left out, as SQLConnect leaves the data source's own. Empty as a whole when a
-// value would need braces, since that is only safe through SQLConnect.
+// that ignore the data source once DRIVER= is given still get its values. Empty
+// UID and PWD are left out, as SQLConnect leaves the data source's own. Empty as
+// a whole when a value would need braces, since that is only safe through
+// SQLConnect.
 QString dataSourceString(const ConnectTarget &target, const DataSourceLookup &found);
 
 } // namespace platform

@@ -273,14 +273,14 @@ void TestConnectionString::dataSourceStrings_data()
 
     const QString sqlite = QStringLiteral("SQLite3");
     QTest::newRow("plain") << QStringLiteral("ConnectString='DSN=erpdb;UID=sa;PWD=pw'") << sqlite
-                           << QStringLiteral("DRIVER={SQLite3};UID=sa;PWD=pw") << Attributes();
+                           << QStringLiteral("DRIVER={SQLite3};DSN=erpdb;UID=sa;PWD=pw") << Attributes();
     QTest::newRow("empty login left out") << QStringLiteral("ConnectString='DSN=erpdb;UID=;PWD='") << sqlite
-                                          << QStringLiteral("DRIVER={SQLite3}") << Attributes();
+                                          << QStringLiteral("DRIVER={SQLite3};DSN=erpdb") << Attributes();
     QTest::newRow("driver library path")
         << QStringLiteral("ConnectString='DSN=erpdb;UID=sa;PWD=pw'") << QStringLiteral("/opt/x/libdrv.so")
-        << QStringLiteral("DRIVER={/opt/x/libdrv.so};UID=sa;PWD=pw") << Attributes();
+        << QStringLiteral("DRIVER={/opt/x/libdrv.so};DSN=erpdb;UID=sa;PWD=pw") << Attributes();
     QTest::newRow("chinese") << QStringLiteral("ConnectString='DSN=销售;UID=用户;PWD=密码'") << sqlite
-                             << QStringLiteral("DRIVER={SQLite3};UID=用户;PWD=密码") << Attributes();
+                             << QStringLiteral("DRIVER={SQLite3};DSN=销售;UID=用户;PWD=密码") << Attributes();
     QTest::newRow("password with attribute") << QStringLiteral("ConnectString='DSN=erpdb;UID=sa;PWD=p;Database=x'")
                                              << sqlite << QString() << Attributes();
     QTest::newRow("password with brace") << QStringLiteral("ConnectString='DSN=erpdb;UID=sa;PWD=x}'") << sqlite
@@ -296,10 +296,10 @@ void TestConnectionString::dataSourceStrings_data()
     const Attributes shop = {{u"Server"_s, u"localhost"_s}, {u"Port"_s, u"3306"_s}, {u"Database"_s, u"shop"_s},
                              {u"UID"_s, u"corvane"_s}};
     QTest::newRow("values of the data source") << QStringLiteral("ConnectString='DSN=shop;UID=;PWD=pemtor'") << u"MariaDB"_s
-                                               << u"DRIVER={MariaDB};Server=localhost;Port=3306;Database=shop;UID=corvane;PWD=pemtor"_s
+                                               << u"DRIVER={MariaDB};DSN=shop;Server=localhost;Port=3306;Database=shop;UID=corvane;PWD=pemtor"_s
                                                << shop;
     QTest::newRow("given login wins") << QStringLiteral("ConnectString='DSN=shop;UID=sa;PWD=pw'") << u"MariaDB"_s
-                                      << u"DRIVER={MariaDB};Server=localhost;Port=3306;Database=shop;UID=sa;PWD=pw"_s
+                                      << u"DRIVER={MariaDB};DSN=shop;Server=localhost;Port=3306;Database=shop;UID=sa;PWD=pw"_s
                                       << shop;
     QTest::newRow("value that needs braces") << QStringLiteral("ConnectString='DSN=a;UID=sa;PWD=pw'") << sqlite << QString()
                                              << Attributes{{u"Database"_s, u"/srv/a;b.db"_s}};
