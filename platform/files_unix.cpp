@@ -140,19 +140,25 @@ QStringList listCurrentFolder(const QString &pattern)
 {
     // "." and ".." stay out: Windows would list "[..]", but callers take every
     // bracketed name for a data folder.
-    QFileInfoList entries;
-    for (const QFileInfo &entry : QDir::current().entryInfoList(everyEntry, QDir::Unsorted)) {
-        if (matchesPattern(entry.fileName(), pattern))
-            entries.append(entry);
+    struct Entry
+    {
+        QString name;
+        bool folder;
+    };
+    QList<Entry> entries;
+    for (const QFileInfo &info : QDir::current().entryInfoList(everyEntry, QDir::Unsorted)) {
+        QString name = info.fileName();
+        if (matchesPattern(name, pattern))
+            entries.append({std::move(name), info.isDir()});
     }
-    std::sort(entries.begin(), entries.end(), [](const QFileInfo &a, const QFileInfo &b) {
-        const int folded = QString::compare(a.fileName(), b.fileName(), Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a.fileName() < b.fileName();
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        const int folded = QString::compare(a.name, b.name, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.name < b.name;
     });
     QStringList names;
     names.reserve(entries.size());
-    for (const QFileInfo &entry : entries)
-        names.append(entry.isDir() ? u'[' + entry.fileName() + u']' : entry.fileName());
+    for (const Entry &entry : entries)
+        names.append(entry.folder ? u'[' + entry.name + u']' : entry.name);
     return names;
 }
 

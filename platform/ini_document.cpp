@@ -311,6 +311,14 @@ void IniDocument::insertLine(int at, const QByteArray &content)
     if (at > 0 && !endsLine(m_lines[at - 1]))
         m_lines[at - 1] += m_eol;
     m_lines.insert(at, content + m_eol);
+    // The index moves with the lines: the new line belongs to the section of
+    // the line before it.
+    for (Section &section : m_sections) {
+        for (int *line : {&section.header, &section.end, &section.lastEntry}) {
+            if (*line >= at)
+                ++*line;
+        }
+    }
 }
 
 Status IniDocument::setValue(const QStringList &key, const QString &name, const RegistryValue &value)
@@ -356,14 +364,22 @@ Status IniDocument::setValue(const QStringList &key, const QString &name, const 
         return {};
     }
     if (s) {
-        insertLine((s->lastEntry >= 0 ? s->lastEntry : s->header) + 1, newContent);
-    } else {
-        if (!m_lines.isEmpty() && !trimmedContent(m_lines.back()).isEmpty())
-            insertLine(int(m_lines.size()), QByteArray());
-        insertLine(int(m_lines.size()), '[' + key.front().toUtf8() + ']');
-        insertLine(int(m_lines.size()), newContent);
+        const int at = (s->lastEntry >= 0 ? s->lastEntry : s->header) + 1;
+        const qsizetype edited = s - m_sections.constData(); // s is gone once the index moves
+        insertLine(at, newContent);
+        m_sections[edited].lastEntry = at;
+        return {};
     }
-    index(nullptr);
+    if (!m_lines.isEmpty() && !trimmedContent(m_lines.back()).isEmpty())
+        insertLine(int(m_lines.size()), QByteArray());
+    const int header = int(m_lines.size());
+    const QByteArray sectionName = key.front().toUtf8();
+    insertLine(header, '[' + sectionName + ']');
+    insertLine(header + 1, newContent);
+    if (!m_sections.isEmpty())
+        m_sections.back().end = header;
+    m_sectionIndex.insert(foldWritten(sectionName), int(m_sections.size()));
+    m_sections.append({sectionName, header, header + 2, header + 1});
     return {};
 }
 

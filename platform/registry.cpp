@@ -47,6 +47,7 @@ public:
     bool loaded = false;
     FileStamp stamp;
     std::unique_ptr<RegistryDocument> document; // null when the file cannot be used
+    QByteArray serialized; // what document serializes to
     QString problem; // why it cannot be used
 };
 
@@ -127,6 +128,8 @@ const RegistryDocument *Registry::current(StoredFile &file, QString *reason)
             file.document = file.parse(content.bytes, &why);
             if (!file.document)
                 file.problem = QStringLiteral("%1 无法使用: %2").arg(file.path, why);
+            else // an INI document keeps every byte it read; the store is written anew
+                file.serialized = file.format == StoredFile::Format::Store ? file.document->serialize() : content.bytes;
         }
     }
     if (!file.document && reason)
@@ -152,6 +155,24 @@ std::optional<QStringList> Registry::listSubkeys(const QString &key)
     if (r->path.isEmpty() && r->file->format != StoredFile::Format::Store)
         return doc->subkeys({}); // a missing INI file is an empty key
     return doc->subkeys(r->path);
+}
+
+std::optional<QList<Registry::SubkeyString>> Registry::subkeyStrings(const QString &key, const QString &name)
+{
+    QString reason;
+    auto r = route(key, &reason);
+    const RegistryDocument *doc = r ? current(*r->file, &reason) : nullptr;
+    const std::optional<QStringList> subkeys = doc ? doc->subkeys(r->path) : std::nullopt;
+    if (!subkeys)
+        return std::nullopt;
+    QList<SubkeyString> out;
+    out.reserve(subkeys->size());
+    r->path.append(QString());
+    for (const QString &subkey : *subkeys) {
+        r->path.back() = subkey;
+        out.append({subkey, doc->stringValue(r->path, name)});
+    }
+    return out;
 }
 
 Status Registry::setString(const QString &key, const QString &name, const QString &text)
@@ -226,13 +247,14 @@ Status Registry::commit(const RegistryBatch &batch)
     std::stable_sort(files.begin(), files.end(), [](auto *a, auto *b) { return a->replaceRank() < b->replaceRank(); });
     for (StoredFile *file : files) {
         const QByteArray bytes = edited[file]->serialize();
-        if (bytes == file->document->serialize())
+        if (bytes == file->serialized)
             continue; // nothing changed: leave the file as it is
         // The store holds encoded credentials: only its owner may read it.
         const auto mode = file->format == StoredFile::Format::Store ? std::optional<int>(0600) : std::nullopt;
         if (Status s = replaceFile(file->path, bytes, mode); !s)
             return s;
         file->document = std::move(edited[file]);
+        file->serialized = bytes;
         file->stamp = fileStamp(file->path);
     }
     return {};

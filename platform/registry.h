@@ -72,6 +72,10 @@ public:
     std::optional<QString> getString(const QString &key, const QString &name);
     // Direct subkeys in creation order, or nothing when the key cannot be opened.
     std::optional<QStringList> listSubkeys(const QString &key);
+    // The direct subkeys as listSubkeys gives them, each with its string value
+    // name as getString reads it, from one look at the file.
+    using SubkeyString = std::pair<QString, std::optional<QString>>;
+    std::optional<QList<SubkeyString>> subkeyStrings(const QString &key, const QString &name);
 
     Status setString(const QString &key, const QString &name, const QString &text);
     Status setNumber(const QString &key, const QString &name, quint32 number);

@@ -1,6 +1,7 @@
 #include "platform/session.h"
 
 #include "platform/connection_string.h"
+#include "platform/data_source_copy.h"
 #include "platform/data_sources.h"
 #include "platform/odbc_handle.h"
 
@@ -72,8 +73,10 @@ std::optional<QString> open(SQLHDBC dbc, const ConnectTarget &target)
     // cached look-up out of it; a login that needs braces cannot go that way.
     const DataSourceLookup found = lookUpDataSource(target.dataSource);
     const QString text = dataSourceString(target, found);
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
+        const DataSourceCopy copy(target.dataSource, found);
         return failureOf(dbc, driverConnect(dbc, text));
+    }
     const SQLRETURN rc = connectWithLogin(dbc, target);
     if (SQL_SUCCEEDED(rc) && found.state == DataSourceLookup::State::Missing) {
         // The driver manager answered from its cache for a data source that is gone.

@@ -25,12 +25,10 @@ QString readOrEmpty(platform::Registry &registry, const QString &key, const QStr
 }
 
 // The loader marks its own data sources with a DatabaseName equal to the key's name.
-QStringList registeredNames(platform::Registry &registry, const QStringList &keys)
+QStringList registeredNames(const QList<platform::Registry::SubkeyString> &keys)
 {
-    const QString root = dataSourcesKey();
     QStringList names;
-    for (const QString &key : keys) {
-        const auto databaseName = registry.getString(root + key, u"DatabaseName"_s);
+    for (const auto &[key, databaseName] : keys) {
         if (databaseName && key.toUpper() == databaseName->toUpper())
             names.append(key);
     }
@@ -153,10 +151,10 @@ QString helpText()
 DataSourceList buildDataSourceList(platform::Registry &registry, const QStringList &lb_1)
 {
     DataSourceList list;
-    const auto keys = registry.listSubkeys(dataSourcesKey());
+    const auto keys = registry.subkeyStrings(dataSourcesKey(), u"DatabaseName"_s);
     if (!keys)
         return list;
-    list.plb_2 = registeredNames(registry, *keys);
+    list.plb_2 = registeredNames(*keys);
 
     Rows rows(list.plb_2.size() + lb_1.size());
     QStringList registeredKeys;

@@ -53,23 +53,13 @@ uo_pcb *button(QWidget *window, const QString &name, const QString &caption, Pic
     return b;
 }
 
-QIcon listPicture(int picture)
+// An entry of plb_1, made whole before it joins the list, so that the list
+// hears of it once.
+QListWidgetItem *listEntry(const ListEntry &entry, const QIcon &picture)
 {
-    return QIcon(picturePath(picture == 1 ? Picture::ConnectedDatabase : Picture::DisconnectedDatabase));
-}
-
-void addEntry(QListWidget *list, const QString &name, int picture)
-{
-    auto *item = new QListWidgetItem(listPicture(picture), name, list);
-    item->setData(Qt::UserRole, picture);
-}
-
-QStringList entries(const QListWidget *list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row)
-        texts << list->item(row)->text();
-    return texts;
+    auto *item = new QListWidgetItem(picture, entry.name);
+    item->setData(Qt::UserRole, entry.picture);
+    return item;
 }
 
 } // namespace
@@ -103,9 +93,9 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
                                 [this] { shl_1_clicked(); }))
     , shl_2(platform::hyperlink(this, u"shl_2"_s, services.settings.rightsNotice(), 23, 1480, 1655, 64,
                                 [this] { shl_2_clicked(); }))
-    , plb_2(platform::pictureListBox(this, u"plb_2"_s, 1678, 332, 416, 680))
-    , lb_1(platform::listBox(this, u"lb_1"_s, 1394, 384, 411, 376))
     , m_services(services)
+    , m_connectedPicture(picturePath(Picture::ConnectedDatabase))
+    , m_disconnectedPicture(picturePath(Picture::DisconnectedDatabase))
 {
     setWindowTitle(u"stowa"_s);
     setWindowIcon(platform::programIcon(Picture::LoaderIcon));
@@ -124,13 +114,13 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     setColor(gb_2, QPalette::Text, darkBlue);
 
     uo_1->hide();
-    plb_2->hide();
-    lb_1->hide();
+    // Thousands of data sources: the list lays its entries out a hundred at a
+    // time between events, so the window shows at once and answers meanwhile.
+    plb_1->setLayoutMode(QListView::Batched);
     // Names without a dot, each sub-folder as "[name]". A sorted list box
     // orders its texts as shown, brackets included, ignoring case.
-    QStringList folderEntries = platform::files::listCurrentFolder(u"*."_s);
-    folderEntries.sort(Qt::CaseInsensitive);
-    lb_1->addItems(folderEntries);
+    lb_1 = platform::files::listCurrentFolder(u"*."_s);
+    lb_1.sort(Qt::CaseInsensitive);
 
     setTabOrder(uo_1, uo_5);
     setTabOrder(uo_5, uo_2);
@@ -155,8 +145,6 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     open();
     p_1->setAccessibleName(u"stowa"_s);
     plb_1->setAccessibleName(u"数据库列表"_s);
-    plb_2->setAccessibleName(u"已加载的数据库"_s);
-    lb_1->setAccessibleName(u"数据库文件夹"_s);
     platform::labelledBy(st_7, st_6);
     platform::labelledBy(st_11, st_3);
     platform::labelledBy(st_12, st_4);
@@ -174,17 +162,15 @@ void w_tethra::open()
 void w_tethra::wf_inivalue()
 {
     is_key = dataSourcesKey();
-    const DataSourceList list = buildDataSourceList(m_services.registry, entries(lb_1));
+    const DataSourceList list = buildDataSourceList(m_services.registry, lb_1);
+    plb_2 = list.plb_2;
     {
         // Filling and selecting here is not the user's choice: the change of
         // selection is raised once, below.
         const QSignalBlocker blocker(plb_1);
         plb_1->clear();
-        plb_2->clear();
         for (const ListEntry &entry : list.plb_1)
-            addEntry(plb_1, entry.name, entry.picture);
-        for (const QString &name : list.plb_2)
-            addEntry(plb_2, name, 1);
+            plb_1->addItem(listEntry(entry, entry.picture == 1 ? m_connectedPicture : m_disconnectedPicture));
         if (list.selectedRow >= 0)
             plb_1->setCurrentRow(list.selectedRow);
     }
@@ -199,11 +185,6 @@ void w_tethra::wf_fromreg()
     st_11->setText(details.st_11);
     st_12->setText(details.st_12);
     st_8->setText(details.st_8);
-}
-
-QStringList w_tethra::registeredNames() const
-{
-    return entries(plb_2);
 }
 
 QString w_tethra::selectedName() const
@@ -251,7 +232,7 @@ int w_tethra::wf_conndb()
 bool w_tethra::connectSelected()
 {
     const QString name = selectedName();
-    if (!isRegisteredName(registeredNames(), name)) {
+    if (!isRegisteredName(plb_2, name)) {
         m_services.dialogs.messageBox(u"提示"_s, u"数据库< "_s + name + u" >未加载."_s);
         return false;
     }

@@ -3,6 +3,8 @@
 #include "platform/services.h"
 #include "stowa/load_flow.h"
 
+#include <QIcon>
+#include <QStringList>
 #include <QWidget>
 
 class QGroupBox;
@@ -59,8 +61,11 @@ public:
     QLabel *const st_9;
     QLabel *const shl_1;
     QLabel *const shl_2;
-    QListWidget *const plb_2;
-    QListWidget *const lb_1;
+    // The hidden lists, kept as plain data: the registered names as their
+    // keys spell them, and the "*." listing of the current folder taken when
+    // the window was made, sorted.
+    QStringList plb_2;
+    QStringList lb_1;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -77,13 +82,14 @@ private:
     void uo_3_clicked();
     bool connectSelected();
     QString selectedName() const;
-    QStringList registeredNames() const;
     void afterOwnLoad(bool loaded);
     Registrations registrations();
     void shl_1_clicked();
     void shl_2_clicked();
 
     platform::Services m_services;
+    const QIcon m_connectedPicture; // picture 1 of plb_1, loaded once
+    const QIcon m_disconnectedPicture; // picture 2
     QString is_key;
     QString is_con;
 };

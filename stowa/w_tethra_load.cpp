@@ -35,13 +35,13 @@ Registrations w_tethra::registrations()
 
 void w_tethra::uo_6_clicked()
 {
-    if (stowa::uo_6_clicked(m_services.dialogs, registeredNames(), registrations()) == Refresh::Yes)
+    if (stowa::uo_6_clicked(m_services.dialogs, plb_2, registrations()) == Refresh::Yes)
         wf_inivalue();
 }
 
 void w_tethra::uo_5_clicked()
 {
-    if (stowa::uo_5_clicked(m_services.dialogs, selectedName(), registeredNames(), gs_dir, registrations())
+    if (stowa::uo_5_clicked(m_services.dialogs, selectedName(), plb_2, gs_dir, registrations())
         == Refresh::Yes)
         wf_inivalue();
 }

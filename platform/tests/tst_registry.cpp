@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
 using platform::Registry;
 using platform::RegistryBatch;
 using testsupport::Sandbox;
@@ -53,6 +54,8 @@ private slots:
     void namesIgnoreCase();
     void subkeysInCreationOrder_data();
     void subkeysInCreationOrder();
+    void subkeyStringsReadAsSingleValues_data();
+    void subkeyStringsReadAsSingleValues();
     void missingAndEmptyValues_data() { addBackendRows("missingAndEmptyValues"); }
     void missingAndEmptyValues();
     void deleteRemovesKeyValuesAndSubkeys();
@@ -67,6 +70,10 @@ private slots:
     void refusedBatchWritesNothing();
     void handWrittenFileKeepsItsLines();
     void newValueAndSectionFollowFileStyle();
+    void batchOfInsertsReadsAsItsFile_data();
+    void batchOfInsertsReadsAsItsFile();
+    void batchThatChangesNothingLeavesTheFile_data();
+    void batchThatChangesNothingLeavesTheFile();
     void deleteKeepsOtherLines();
     void unusableFileIsNeverRewritten_data();
     void unusableFileIsNeverRewritten();
@@ -159,6 +166,63 @@ void tst_Registry::subkeysInCreationOrder()
     QCOMPARE(reg.listSubkeys(parent), std::optional<QStringList>(expected));
     QCOMPARE(reg.listSubkeys(parent + QStringLiteral("\\")), std::optional<QStringList>(expected));
     QCOMPARE(reg.listSubkeys(parent + QStringLiteral("\\mid")), std::optional<QStringList>(QStringList()));
+}
+
+using SubkeyStrings = std::optional<QList<Registry::SubkeyString>>;
+
+void tst_Registry::subkeyStringsReadAsSingleValues_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<SubkeyStrings>("expected");
+
+    const QString ini = QStringLiteral("odbc/odbc.ini");
+    const QString odbcRoot = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI");
+    const auto values = [](std::initializer_list<Registry::SubkeyString> list) { return SubkeyStrings(list); };
+    QTest::newRow("data sources, names ignoring case, first of repeated ones")
+        << ini
+        << QByteArray("[A]\nDatabaseName=A\n[b]\nDriver=x\n[C]\n databasename = c \nDatabaseName=other\n"
+                      "[a]\nDatabaseName=hidden\n[D]\nDatabaseName=\n")
+        << odbcRoot << QStringLiteral("DATABASENAME")
+        << values({{QStringLiteral("A"), QStringLiteral("A")}, {QStringLiteral("b"), std::nullopt},
+                   {QStringLiteral("C"), QStringLiteral("c")}, {QStringLiteral("D"), QString()}});
+    QTest::newRow("lines saved on Chinese Windows")
+        << ini << QByteArray("[\xB2\xC6\xCE\xF1]\nDatabaseName=\xD6\xD0\xCE\xC4\n") << odbcRoot
+        << QStringLiteral("DatabaseName") << values({{QStringLiteral("财务"), QStringLiteral("中文")}});
+    QTest::newRow("a data source has no subkeys") << ini << QByteArray("[A]\nDatabaseName=A\n")
+                                                  << odbcRoot + QStringLiteral("\\a") << QStringLiteral("DatabaseName")
+                                                  << values({});
+    QTest::newRow("missing odbc.ini") << QString() << QByteArray() << odbcRoot << QStringLiteral("DatabaseName")
+                                      << values({});
+    QTest::newRow("store")
+        << QStringLiteral("registry.reg")
+        << QByteArray("Windows Registry Editor Version 5.00\n\n"
+                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\P1]\n\"Server_Type\"=\"SQL\"\n\n"
+                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\P2]\n\"DB_User\"=\"x\"\n")
+        << storeRoot + QStringLiteral("TETHRA") << QStringLiteral("server_type")
+        << values({{QStringLiteral("P1"), QStringLiteral("SQL")}, {QStringLiteral("P2"), std::nullopt}});
+    QTest::newRow("missing store key") << QString() << QByteArray() << storeRoot + QStringLiteral("TETHRA")
+                                       << QStringLiteral("Server_Type") << SubkeyStrings();
+}
+
+void tst_Registry::subkeyStringsReadAsSingleValues()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, key);
+    QFETCH(QString, name);
+    QFETCH(SubkeyStrings, expected);
+    Sandbox box;
+    QVERIFY(file.isEmpty() || box.writeFile(file, bytes));
+    Registry reg;
+    const SubkeyStrings read = reg.subkeyStrings(key, name);
+    QCOMPARE(read, expected);
+    // The same as listing the subkeys and reading each value on its own.
+    QCOMPARE(read.has_value(), reg.listSubkeys(key).has_value());
+    for (const auto &[subkey, value] : read.value_or(QList<Registry::SubkeyString>()))
+        QCOMPARE(value, reg.getString(key + QLatin1Char('\\') + subkey, name));
 }
 
 void tst_Registry::missingAndEmptyValues()
@@ -388,6 +452,87 @@ void tst_Registry::newValueAndSectionFollowFileStyle()
     QVERIFY(reg.setString(dsnRoot + QStringLiteral("C"), QStringLiteral("v"), QStringLiteral("5")).ok());
     QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")),
              QByteArray("[A]\r\nx=1\r\nz=3\r\n; note\r\n\r\n[B]\r\ny=2\r\nw=4\r\n\r\n[C]\r\nv=5\r\n"));
+}
+
+void tst_Registry::batchOfInsertsReadsAsItsFile_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QList<QStringList>>("writes"); // data source, value name, text
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("sections old and new, a repeated section, lines before the first")
+        << QByteArray("; preamble\nx=0\n[A]\nk=1\n\n[B]\n; only a comment\n[a]\nk=hidden\n")
+        << QList<QStringList>{{u"A"_s, u"m"_s, u"2"_s}, {u"B"_s, u"n"_s, u"3"_s}, {u"C"_s, u"p"_s, u"4"_s},
+                              {u"A"_s, u"q"_s, u"5"_s}, {u"C"_s, u"r"_s, u"6"_s}, {u"B"_s, u"n"_s, u"7"_s},
+                              {u"D"_s, u"s"_s, u"8"_s}}
+        << QByteArray("; preamble\nx=0\n[A]\nk=1\nm=2\nq=5\n\n[B]\nn=7\n; only a comment\n[a]\nk=hidden\n"
+                      "\n[C]\np=4\nr=6\n\n[D]\ns=8\n");
+    QTest::newRow("CRLF, no line end at the end")
+        << QByteArray("[A]\r\nx=1")
+        << QList<QStringList>{{u"A"_s, u"y"_s, u"2"_s}, {u"B"_s, u"z"_s, u"3"_s}, {u"A"_s, u"w"_s, u"4"_s}}
+        << QByteArray("[A]\r\nx=1\r\ny=2\r\nw=4\r\n\r\n[B]\r\nz=3\r\n");
+    QTest::newRow("empty file")
+        << QByteArray()
+        << QList<QStringList>{{u"A"_s, u"a"_s, u"1"_s}, {u"B"_s, u"b"_s, u"2"_s}, {u"A"_s, u"c"_s, u"3"_s}}
+        << QByteArray("[A]\na=1\nc=3\n\n[B]\nb=2\n");
+    QTest::newRow("Chinese names, a section saved on Chinese Windows")
+        << QByteArray("[\xB2\xC6\xCE\xF1]\nx=1\n") // [财务]
+        << QList<QStringList>{{u"财务"_s, u"y"_s, u"2"_s}, {u"销售"_s, u"DatabaseName"_s, u"销售"_s},
+                              {u"财务"_s, u"z"_s, u"3"_s}}
+        << QByteArray("[\xB2\xC6\xCE\xF1]\nx=1\ny=2\nz=3\n\n[\xE9\x94\x80\xE5\x94\xAE]\n"
+                      "DatabaseName=\xE9\x94\x80\xE5\x94\xAE\n");
+}
+
+void tst_Registry::batchOfInsertsReadsAsItsFile()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QList<QStringList>, writes);
+    QFETCH(QByteArray, after);
+    Sandbox box;
+    QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), before));
+    Registry reg;
+    RegistryBatch batch;
+    for (const QStringList &w : std::as_const(writes))
+        batch.setString(dsnRoot + w[0], w[1], w[2]);
+    QVERIFY(reg.commit(batch).ok());
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")), after);
+    // What the writer keeps in memory reads as the file does when read afresh.
+    Registry fresh;
+    QCOMPARE(reg.listSubkeys(dsnRoot), fresh.listSubkeys(dsnRoot));
+    for (const QStringList &w : std::as_const(writes)) {
+        QCOMPARE(reg.getString(dsnRoot + w[0], w[1]), fresh.getString(dsnRoot + w[0], w[1]));
+        QVERIFY(reg.setString(dsnRoot + w[0], w[1] + u"_next"_s, u"x"_s).ok());
+        QCOMPARE(reg.getString(dsnRoot + w[0], w[1] + u"_next"_s), std::optional(u"x"_s));
+    }
+}
+
+void tst_Registry::batchThatChangesNothingLeavesTheFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("key");
+
+    QTest::newRow("odbc.ini") << u"odbc/odbc.ini"_s << QByteArray("; mine\r\n[Sales]\r\n  Driver =  SQLite3\r\nDSN=x")
+                              << dsnRoot + u"Sales"_s;
+    // The store is written in its own layout; one that differs is kept while nothing changes.
+    QTest::newRow("store") << u"registry.reg"_s
+                           << QByteArray("Windows Registry Editor Version 5.00\r\n\r\n\r\n"
+                                         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\Sales]\r\n\"Driver\"=\"SQLite3\"\r\n")
+                           << storeRoot + u"Sales"_s;
+}
+
+void tst_Registry::batchThatChangesNothingLeavesTheFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, key);
+    Sandbox box;
+    QVERIFY(box.writeFile(file, bytes));
+    Registry reg;
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(reg.setString(key, u"driver"_s, u"SQLite3"_s).ok());
+        QCOMPARE(box.readFile(file), bytes);
+    }
 }
 
 void tst_Registry::deleteKeepsOtherLines()

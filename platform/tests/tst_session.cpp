@@ -50,6 +50,8 @@ private slots:
     void connectFailures();
     void systemDataSourceHidesUserOne();
     void connectsToWhatWasJustWritten();
+    void searchStaysAsItWas_data();
+    void searchStaysAsItWas();
     void registeredAfterFailedConnect();
     void removedAfterConnectWithBracedPassword();
     void notConnected();
@@ -105,6 +107,34 @@ void TestSession::init()
     }
     s.disconnect();
     QCOMPARE(s.sqlCode(), 0L);
+}
+
+void TestSession::searchStaysAsItWas_data()
+{
+    QTest::addColumn<QByteArray>("userFile"); // ODBCINI; empty: not set
+    QTest::newRow("no user file named") << QByteArray();
+    QTest::newRow("user file named") << QByteArray("/nowhere/odbc.ini");
+}
+
+// While it connects the driver searches a copy of the data source; afterwards
+// every look-up goes where it went before.
+void TestSession::searchStaysAsItWas()
+{
+    QFETCH(QByteArray, userFile);
+    if (userFile.isEmpty())
+        qunsetenv("ODBCINI");
+    else
+        qputenv("ODBCINI", userFile);
+    Session s;
+    useDataSource(s, QStringLiteral("main"));
+    s.connect();
+    QCOMPARE(s.sqlErrText(), QString());
+    QCOMPARE(value(s, QStringLiteral("select count(*) from items")), QStringLiteral("4"));
+    s.disconnect();
+    QCOMPARE(qgetenv("ODBCSEARCH"), QByteArray("ODBC_SYSTEM_DSN"));
+    QCOMPARE(qEnvironmentVariableIsSet("ODBCINI"), !userFile.isEmpty());
+    QCOMPARE(qgetenv("ODBCINI"), userFile);
+    qunsetenv("ODBCINI");
 }
 
 void TestSession::cleanupTestCase()

@@ -237,7 +237,7 @@ void TestLoaderEndToEnd::mysqlLoadTestAndConsole()
 {
     open();
     QCOMPARE(entries(m_window->plb_1), QStringList{u"SHOP:2"_s});
-    QCOMPARE(entries(m_window->plb_2), QStringList());
+    QCOMPARE(m_window->plb_2, QStringList());
     select(u"SHOP"_s);
 
     m_dialogs->answerBox(1);
@@ -247,7 +247,7 @@ void TestLoaderEndToEnd::mysqlLoadTestAndConsole()
              u"[SHOP]\nPort=3306\nDriver="_s + prog(u"libmyodbc5.so"_s)
                  + u"\nDatabase=SHOP\nDatabaseName=SHOP\nServer=localhost\n"_s);
     QCOMPARE(entries(m_window->plb_1), QStringList{u"SHOP:1"_s});
-    QCOMPARE(entries(m_window->plb_2), QStringList{u"SHOP:1"_s});
+    QCOMPARE(m_window->plb_2, QStringList{u"SHOP"_s});
 
     select(u"SHOP"_s);
     click(m_window->uo_3);
@@ -317,7 +317,7 @@ void TestLoaderEndToEnd::chosenSqlAnywhereFile()
              u"[Adaptive Server Anywhere]\nDriver="_s + prog(u"libdbodbc9.so"_s) + u"\nSetup="_s
                  + prog(u"libdbodbc9.so"_s) + u"\n\n[ODBC Drivers]\nAdaptive Server Anywhere=installed\n"_s);
     QCOMPARE(entries(m_window->plb_1), (QStringList{u"A:1"_s, u"SHOP:2"_s}));
-    QCOMPARE(entries(m_window->plb_2), QStringList{u"a:1"_s});
+    QCOMPARE(m_window->plb_2, QStringList{u"a"_s});
     QCOMPARE(m_window->plb_1->currentRow(), 0);
     QCOMPARE(m_window->st_2->text(), file);
 }

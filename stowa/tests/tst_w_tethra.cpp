@@ -178,8 +178,6 @@ void TestWTethra::controls_data()
     row("st_9", "QLabel", u"版本: 5.6 B20151120"_s, QRect(265, 352, 133, 15));
     row("shl_1", "QLabel", u"示例软件"_s, QRect(20, 354, 79, 16));
     row("shl_2", "QLabel", u"版权所有 (C) 示例软件公司"_s, QRect(5, 370, 362, 16));
-    row("plb_2", "QListWidget", u""_s, QRect(367, 83, 91, 170), false);
-    row("lb_1", "QListWidget", u""_s, QRect(305, 96, 90, 94), false);
 }
 
 void TestWTethra::controls()
@@ -249,7 +247,6 @@ void TestWTethra::appearance_data()
     QTest::newRow("gb_2") << u"gb_2"_s << 8 << darkBlue << -1;
     QTest::newRow("gb_1") << u"gb_1"_s << 10 << QColor() << -1;
     QTest::newRow("plb_1") << u"plb_1"_s << 10 << QColor() << -1;
-    QTest::newRow("plb_2") << u"plb_2"_s << 10 << QColor() << -1;
 }
 
 void TestWTethra::appearance()
@@ -321,8 +318,7 @@ void TestWTethra::folderListing()
     f.write(u"cwd/readme"_s, "x");
     f.write(u"cwd/notes.txt"_s, "x");
     w_tethra &window = f.open();
-    QCOMPARE(entries(window.lb_1), (QStringList{u"[sale1]:"_s, u"[Shop]:"_s, u"readme:"_s}));
-    QVERIFY(window.lb_1->isHidden());
+    QCOMPARE(window.lb_1, (QStringList{u"[sale1]"_s, u"[Shop]"_s, u"readme"_s}));
 }
 
 void TestWTethra::selection_data()
@@ -357,7 +353,7 @@ void TestWTethra::selection()
     w_tethra &window = f.open();
     QVERIFY(f.show());
     QCOMPARE(entries(window.plb_1), (QStringList{u"SALEABC001:1"_s, u"A:1"_s, u"C:2"_s}));
-    QCOMPARE(entries(window.plb_2), (QStringList{u"A:1"_s, u"SALEABC001:1"_s}));
+    QCOMPARE(window.plb_2, (QStringList{u"A"_s, u"SALEABC001"_s}));
 
     // What a connection test left behind is cleared by a new selection.
     if (!action.isEmpty()) {
@@ -394,7 +390,7 @@ void TestWTethra::refresh()
                                 "[B]\nDatabaseName=B\nDatabaseFile=/data/b.db\n");
     window.wf_inivalue();
     QCOMPARE(entries(window.plb_1), (QStringList{u"B:1"_s, u"A:1"_s}));
-    QCOMPARE(entries(window.plb_2), (QStringList{u"A:1"_s, u"B:1"_s}));
+    QCOMPARE(window.plb_2, (QStringList{u"A"_s, u"B"_s}));
     QCOMPARE(selectedText(window.plb_1), u"B"_s);
     QCOMPARE(window.st_2->text(), u"/data/b.db"_s);
 
@@ -404,7 +400,7 @@ void TestWTethra::refresh()
     QVERIFY(QDir().mkpath(f.box.odbcIni()));
     window.wf_inivalue();
     QCOMPARE(window.plb_1->count(), 0);
-    QCOMPARE(window.plb_2->count(), 0);
+    QCOMPARE(window.plb_2, QStringList());
     QCOMPARE(window.st_2->text(), u"/data/b.db"_s);
 }
 

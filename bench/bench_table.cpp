@@ -1,0 +1,171 @@
+// Every figure of the loader's speed at scale, each a pair of whole processes
+// doing the same work (ours, then the peer tool), run in turn from a cold
+// start, with the median ratio ours / peer printed last. Usage:
+//   bench_table [runs [row]]   runs: counted pairs of every figure (0 or none:
+//                              each figure's own); row: only that figure (1-6)
+// Exit status 0 when every run did its work.
+#include "bench/bench_sandbox.h"
+#include "bench/process_timing.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+using bench::Command;
+using bench::Sandbox;
+
+struct Figure
+{
+    QString title;
+    double goal; // the ratio to stay at or below
+    QString goalText;
+    int runs;
+    std::unique_ptr<Sandbox> box;
+    Command ours;
+    Command peer;
+};
+
+QString tool(const QString &name)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+// The loader's data-source name of the figures that connect, last in odbc.ini.
+const QString probe = QStringLiteral("PROBE");
+
+std::unique_ptr<Sandbox> dataSources(int count, bool withProbe)
+{
+    auto box = std::make_unique<Sandbox>();
+    const QByteArray last = withProbe ? box->probeDatabase(probe) : QByteArray();
+    if (!box->isValid() || (withProbe && last.isEmpty()) || !box->writeDataSources(count, last))
+        return nullptr;
+    return box;
+}
+
+Figure listing()
+{
+    Figure f{QStringLiteral("list build with DatabaseName reads, 10,000 DSNs, vs `odbcinst -q -s -l`"), 0.35,
+             QStringLiteral("keep <= 0.35"), 11, dataSources(10000, false), {}, {}};
+    f.ours = {{tool(QStringLiteral("bench_driver")), QStringLiteral("list")}, {}, {}, "DSN09999"};
+    // It reads the whole file but prints only the names that fit its buffer.
+    f.peer = {{QStringLiteral("odbcinst"), QStringLiteral("-q"), QStringLiteral("-s"), QStringLiteral("-l")}, {}, {},
+              "[DSN00000]"};
+    return f;
+}
+
+Figure registration()
+{
+    Figure f{QStringLiteral("register one DSN into a 10,000-DSN odbc.ini, vs `odbcinst -i -s -l -f`"), 0.06,
+             QStringLiteral("keep (0.06)"), 11, dataSources(10000, false), {}, {}};
+    if (!f.box)
+        return f;
+    const QString base = f.box->path(QStringLiteral("odbc.ini.base"));
+    const QString ini = f.box->odbcIni();
+    const QString added = f.box->path(QStringLiteral("added.ini"));
+    if (!QFile::copy(ini, base)
+        || !f.box->writeFile(QStringLiteral("added.ini"),
+                             "[NEWDSN]\nDriver=/opt/norvix/libdbodbc9.so\nDatabaseFile=/srv/norvix/newdsn.db\n"
+                             "dbTYPE=DB\nDatabaseName=NEWDSN\nAutoStop=Yes\nIntegrated=No\n"
+                             "Start=/opt/norvix/rteng9 -qi\n"))
+        f.box.reset();
+    // Every run adds the data source to the same 10,000.
+    const auto reset = [base, ini] {
+        QFile::remove(ini);
+        QFile::copy(base, ini);
+    };
+    f.ours = {{tool(QStringLiteral("bench_driver")), QStringLiteral("register"), QStringLiteral("NEWDSN"), added},
+              {}, reset, {}};
+    f.peer = {{QStringLiteral("odbcinst"), QStringLiteral("-i"), QStringLiteral("-s"), QStringLiteral("-l"),
+               QStringLiteral("-f"), added},
+              {}, reset, {}};
+    return f;
+}
+
+Figure startUp(const QString &title, double goal, int dataSourceCount, int folders)
+{
+    Figure f{title, goal, QStringLiteral("<= %1").arg(goal, 0, 'f', 1), 21, dataSources(dataSourceCount, false), {}, {}};
+    if (f.box && !f.box->writeFolders(folders))
+        f.box.reset();
+    f.ours = {{tool(QStringLiteral("bench_startup"))}, {}, {}, {}};
+    f.peer = {{tool(QStringLiteral("bench_startup")), QStringLiteral("--bare")}, {}, {}, {}};
+    return f;
+}
+
+Figure connecting(const QString &title, double goal, int before, int runs)
+{
+    Figure f{title, goal, QStringLiteral("<= %1").arg(goal, 0, 'f', 2), runs, dataSources(before, true), {}, {}};
+    if (!f.box || !f.box->writeFile(QStringLiteral("probe.sql"), "select db_name , db_mdbversion from sys_sysinfo\n"))
+        return f;
+    // The loader's account, as its settings give it by default.
+    f.ours = {{tool(QStringLiteral("bench_driver")), QStringLiteral("connect"), probe}, {}, {}, "PROBE 9.0.2"};
+    f.peer = {{QStringLiteral("isql"), QStringLiteral("-b"), probe, QStringLiteral("corvane"), QStringLiteral("pemtor")},
+              f.box->path(QStringLiteral("probe.sql")),
+              {},
+              "PROBE"};
+    return f;
+}
+
+QString ms(double value)
+{
+    return QString::number(value, 'f', value < 100 ? 1 : 0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 0;
+    const int only = argc > 2 ? QByteArray(argv[2]).toInt() : 0;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Figure figures[] = {
+        listing(),
+        registration(),
+        startUp(QStringLiteral("`stowa` exec to first painted window, 10 DSNs, vs a bare Qt window of the same size"),
+                1.3, 10, 0),
+        startUp(QStringLiteral("the same with 10,000 DSNs and 1,000 database folders"), 2.0, 10000, 1000),
+        connecting(QStringLiteral("connect + probe + disconnect, DSN in a 1-DSN odbc.ini, vs `isql`"), 1.05, 0, 21),
+        connecting(QStringLiteral("the same, DSN last in a 10,000-DSN odbc.ini, vs `isql` (default search)"), 0.05,
+                   10000, 5),
+    };
+    QTextStream out(stdout);
+    out << "Whole processes, cold start each, ours and the peer in turn; medians of wall and CPU time.\n";
+    QString table = QStringLiteral("| figure | now | goal | met |\n|---|---|---|---|\n");
+    bool complete = true;
+    int row = 0;
+    for (Figure &f : figures) {
+        if (only > 0 && ++row != only)
+            continue;
+        out << "\n" << f.title << "\n" << Qt::flush;
+        if (!f.box) {
+            out << "  cannot prepare its files\n";
+            complete = false;
+            continue;
+        }
+        f.box->use();
+        const int count = runs > 0 ? runs : f.runs;
+        const bench::Pair pair = bench::runInterleaved(f.ours, f.peer, count);
+        complete = complete && pair.allSucceeded;
+        const auto line = [&](const char *who, const QList<bench::Run> &r) {
+            out << "  " << who << ms(bench::median(bench::wallTimes(r))) << " ms wall, "
+                << ms(bench::median(bench::cpuTimes(r))) << " ms CPU\n";
+        };
+        line("ours: ", pair.ours);
+        line("peer: ", pair.peer);
+        out << "  " << count << " pairs" << (pair.allSucceeded ? "" : ", SOME RUNS FAILED") << "; ratio ours / peer: "
+            << QString::number(pair.cpuRatio, 'f', 3) << " CPU, " << QString::number(pair.wallRatio, 'f', 3)
+            << " wall\n"
+            << Qt::flush;
+        table += QStringLiteral("| %1 | %2 | %3 | %4 |\n")
+                     .arg(f.title, QString::number(pair.wallRatio, 'f', 2), f.goalText,
+                          QLatin1String(pair.wallRatio <= f.goal ? "yes" : "no"));
+    }
+    QDir::setCurrent(QDir::tempPath());
+    out << "\nratio = ours / peer, wall time, median of the pairs\n" << table;
+    return complete ? 0 : 1;
+}
