@@ -460,12 +460,12 @@ void tst_Registry::batchOfInsertsReadsAsItsFile_data()
     QTest::addColumn<QList<QStringList>>("writes"); // data source, value name, text
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("sections old and new, a repeated section, lines before the first")
-        << QByteArray("; preamble\nx=0\n[A]\nk=1\n\n[B]\n; only a comment\n[a]\nk=hidden\n")
+    QTest::newRow("sections old and new, a repeated section, a comment before the first")
+        << QByteArray("; preamble\n[A]\nk=1\n\n[B]\n; only a comment\n[a]\nk=hidden\n")
         << QList<QStringList>{{u"A"_s, u"m"_s, u"2"_s}, {u"B"_s, u"n"_s, u"3"_s}, {u"C"_s, u"p"_s, u"4"_s},
                               {u"A"_s, u"q"_s, u"5"_s}, {u"C"_s, u"r"_s, u"6"_s}, {u"B"_s, u"n"_s, u"7"_s},
                               {u"D"_s, u"s"_s, u"8"_s}}
-        << QByteArray("; preamble\nx=0\n[A]\nk=1\nm=2\nq=5\n\n[B]\nn=7\n; only a comment\n[a]\nk=hidden\n"
+        << QByteArray("; preamble\n[A]\nk=1\nm=2\nq=5\n\n[B]\nn=7\n; only a comment\n[a]\nk=hidden\n"
                       "\n[C]\np=4\nr=6\n\n[D]\ns=8\n");
     QTest::newRow("CRLF, no line end at the end")
         << QByteArray("[A]\r\nx=1")

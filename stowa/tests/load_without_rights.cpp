@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -19,18 +18,6 @@ using namespace Qt::StringLiterals;
 using Box = testsupport::ScriptedDialogs::Box;
 using Icon = platform::Dialogs::Icon;
 using Buttons = platform::Dialogs::Buttons;
-
-namespace {
-
-QStringList listed(const QListWidget *list)
-{
-    QStringList names;
-    for (int row = 0; row < list->count(); ++row)
-        names << list->item(row)->text();
-    return names;
-}
-
-} // namespace
 
 class LoadWithoutRights : public QObject
 {
@@ -76,7 +63,7 @@ void LoadWithoutRights::refused()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // It opens and lists what it may read.
-    QCOMPARE(listed(window.plb_2), QStringList{u"DEMO"_s});
+    QCOMPARE(window.plb_2, QStringList{u"DEMO"_s});
 
     auto *pcb = window.findChild<stowa::uo_pcb *>(button);
     QVERIFY(pcb);
@@ -86,7 +73,7 @@ void LoadWithoutRights::refused()
     for (Box &expected : boxes)
         expected.text.replace(u"<box>"_s, box);
     QCOMPARE(dialogs.boxes(), boxes);
-    QCOMPARE(listed(window.plb_2), QStringList{u"DEMO"_s});
+    QCOMPARE(window.plb_2, QStringList{u"DEMO"_s});
 }
 
 QTEST_MAIN(LoadWithoutRights)
