@@ -103,8 +103,8 @@ mode_t lockModeFor(mode_t guarded)
     return mode ? mode : 0600;
 }
 
-} // namespace
-
+// The system's reason for errno err, in Chinese where we know it, with the
+// system's own text after it.
 QString systemErrorText(int err)
 {
     static const std::pair<int, const char16_t *> known[] = {
@@ -125,6 +125,8 @@ QString systemErrorText(int err)
             return QString::fromUtf16(text) + QStringLiteral(" (") + system + QLatin1Char(')');
     return system;
 }
+
+} // namespace
 
 FileStamp fileStamp(const QString &path)
 {

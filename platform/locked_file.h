@@ -55,10 +55,6 @@ Status mayReplace(const QString &path);
 Status replaceFile(const QString &path, const QByteArray &bytes,
                    std::optional<int> newFilePermissions = std::nullopt);
 
-// The system's reason for errno err, in Chinese where we know it, with the
-// system's own text after it.
-QString systemErrorText(int err);
-
 // Cross-process lock for writing one file, taken on "<file>.lock" beside it.
 // The kernel drops it when its holder dies, so a killed writer never leaves
 // the file locked for the next one. The lock file has the owner and write

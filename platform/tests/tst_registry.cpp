@@ -713,23 +713,10 @@ void tst_Registry::storeKeepsCommentsAndLineEnds()
     Registry reg;
     QVERIFY(reg.setString(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE"), QStringLiteral("a"), QStringLiteral("3")).ok());
     QVERIFY(reg.setString(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\X"), QStringLiteral("v"), QStringLiteral("w")).ok());
+    QByteArray after = before;
+    after.replace("\"A\"=\"1\"", "\"A\"=\"3\"").replace("  02\r\n", "02\r\n");
     QCOMPARE(box.readFile(QStringLiteral("registry.reg")),
-             QByteArray("; exported for the ERP\r\n"
-                        "Windows Registry Editor Version 5.00\r\n"
-                        "; machine settings\r\n"
-                        "\r\n"
-                        "[HKEY_LOCAL_MACHINE]\r\n"
-                        "\r\n"
-                        "; the profiles\r\n"
-                        "[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n"
-                        "\"A\"=\"3\"\r\n"
-                        "  ; about B\r\n"
-                        "\"B\"=hex:01,\\\r\n"
-                        "02\r\n"
-                        "; the end\r\n"
-                        "\r\n"
-                        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\r\n"
-                        "\"v\"=\"w\"\r\n"));
+             after + "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\r\n\"v\"=\"w\"\r\n");
 }
 
 // A key written twice, a parent that comes after its child, a comment ending
