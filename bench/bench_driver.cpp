@@ -10,10 +10,10 @@
 //                                      database's name and version, disconnect
 // Exit status 0 when the work succeeded.
 #include "platform/files.h"
-#include "platform/ini_document.h"
-#include "platform/odbc_keys.h"
-#include "platform/registry.h"
-#include "platform/session.h"
+#include "platform/registry/ini_document.h"
+#include "platform/registry/odbc_keys.h"
+#include "platform/registry/registry.h"
+#include "platform/odbc/session.h"
 #include "platform/settings.h"
 #include "stowa/connection_test.h"
 #include "stowa/datasource_list.h"

@@ -1,6 +1,6 @@
 #include "bench/bench_sandbox.h"
 
-#include "platform/session.h"
+#include "platform/odbc/session.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Whatever a data-source name, user and password hold, the connection
 // parameters built from them give the same three back and nothing else.
 #include "fuzz_check.h"
-#include "platform/connection_string.h"
+#include "platform/odbc/connection_string.h"
 
 #include <QByteArray>
 #include <QStringList>

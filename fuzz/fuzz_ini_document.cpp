@@ -1,6 +1,6 @@
 // An ODBC INI file is kept byte for byte, and what we write into it reads back.
 #include "fuzz_check.h"
-#include "platform/ini_document.h"
+#include "platform/registry/ini_document.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 // The machine store reads back what it writes, and writing twice changes nothing.
 #include "fuzz_check.h"
-#include "platform/reg_document.h"
+#include "platform/registry/reg_document.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 #include "platform/files.h"
 
-#include "platform/text.h"
+#include "platform/registry/text.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "platform/reported_writes.h"
 
 #include "platform/dialogs.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,11 +1,12 @@
 #include "platform/settings.h"
 
+#include "platform/registry/trust.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -91,27 +92,6 @@ std::unique_ptr<QSettings> openSettings(const QString &application)
     // so a changed environment (a test sandbox) is honoured.
     QSettings::setPath(exactIni, QSettings::UserScope, userFolder());
     return std::make_unique<QSettings>(exactIni, QSettings::UserScope, u"norvix"_s, application);
-}
-
-// Whether no one but root can have put the file's text there: the file and
-// every folder above it belong to root and no one else may write them. In a
-// sticky folder (/tmp) others may add entries but not replace root's.
-bool onlyRootCanChange(const QString &path)
-{
-    const QString real = QFileInfo(path).canonicalFilePath();
-    if (real.isEmpty())
-        return false;
-    for (QString entry = real;; entry = QFileInfo(entry).absolutePath()) {
-        struct stat st;
-        if (::stat(QFile::encodeName(entry).constData(), &st) != 0 || st.st_uid != 0)
-            return false;
-        if (entry == real && !S_ISREG(st.st_mode))
-            return false;
-        if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)))
-            return false;
-        if (entry == u"/"_s)
-            return true;
-    }
 }
 
 // The system files as Qt finds them (each folder of XDG_CONFIG_DIRS, else

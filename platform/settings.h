@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/session.h"
+#include "platform/odbc/session.h"
 
 #include <QMap>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "platform/files.h"
 #include "platform/gui/classic_group_box.h"
 #include "platform/gui/widgets.h"
-#include "platform/session.h"
+#include "platform/odbc/session.h"
 #include "sqlconsole/console_report.h"
 
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 #include "platform/gui/installation.h"
 #include "platform/gui/qt_texts.h"
 #include "platform/services.h"
-#include "platform/session.h"
+#include "platform/odbc/session.h"
 #include "stowa/globals.h"
 #include "stowa/uf_getpath.h"
 #include "stowa/w_tethra.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/gui/qt_dialogs.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 #include "platform/settings.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 #include "stowa/connection_test.h"
 
-#include "platform/connection_string.h"
-#include "platform/odbc_keys.h"
-#include "platform/registry.h"
-#include "platform/session.h"
+#include "platform/odbc/connection_string.h"
+#include "platform/registry/odbc_keys.h"
+#include "platform/registry/registry.h"
+#include "platform/odbc/session.h"
 #include "platform/settings.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include "stowa/datasource_list.h"
 
-#include "platform/odbc_keys.h"
-#include "platform/registry.h"
+#include "platform/registry/odbc_keys.h"
+#include "platform/registry/registry.h"
 #include "stowa/parameter_files.h"
 
 #include <QHash>

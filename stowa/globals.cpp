@@ -1,6 +1,6 @@
 #include "stowa/globals.h"
 
-#include "platform/session.h"
+#include "platform/odbc/session.h"
 
 namespace stowa {
 

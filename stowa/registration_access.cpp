@@ -1,8 +1,8 @@
 #include "stowa/registration_access.h"
 
 #include "platform/files.h"
-#include "platform/odbc_keys.h"
-#include "platform/registry.h"
+#include "platform/registry/odbc_keys.h"
+#include "platform/registry/registry.h"
 #include "platform/reported_writes.h"
 #include "platform/settings.h"
 #include "stowa/file_registration.h"

@@ -1,8 +1,8 @@
 #include "stowa/registration_common.h"
 
 #include "platform/dialogs.h"
-#include "platform/odbc_keys.h"
-#include "platform/registry.h"
+#include "platform/registry/odbc_keys.h"
+#include "platform/registry/registry.h"
 #include "platform/reported_writes.h"
 
 using namespace Qt::StringLiterals;

@@ -1,9 +1,9 @@
 #include "stowa/registration_db2.h"
 
 #include "platform/files.h"
-#include "platform/odbc_keys.h"
+#include "platform/registry/odbc_keys.h"
 #include "platform/program_files.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 #include "platform/reported_writes.h"
 #include "stowa/file_registration.h"
 #include "stowa/registration_common.h"

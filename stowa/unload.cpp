@@ -1,7 +1,7 @@
 #include "stowa/unload.h"
 
-#include "platform/odbc_keys.h"
-#include "platform/registry.h"
+#include "platform/registry/odbc_keys.h"
+#include "platform/registry/registry.h"
 
 using namespace Qt::StringLiterals;
 

@@ -7,7 +7,7 @@
 #include "platform/gui/desktop.h"
 #include "platform/gui/installation.h"
 #include "platform/gui/widgets.h"
-#include "platform/session.h"
+#include "platform/odbc/session.h"
 #include "platform/settings.h"
 #include "sqlconsole/w_dosql.h"
 #include "stowa/connection_test.h"

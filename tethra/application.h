@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/gui/qt_dialogs.h"
-#include "platform/registry.h"
-#include "platform/session.h"
+#include "platform/registry/registry.h"
+#include "platform/odbc/session.h"
 #include "platform/settings.h"
 
 

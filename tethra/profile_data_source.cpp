@@ -2,9 +2,9 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "platform/odbc_keys.h"
+#include "platform/registry/odbc_keys.h"
 #include "platform/program_files.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 #include "platform/reported_writes.h"
 #include "tethra/profile_store.h"
 

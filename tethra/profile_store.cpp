@@ -1,6 +1,6 @@
 #include "tethra/profile_store.h"
 
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 #include "tethra/codec.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include "tethra/session_rules.h"
 
-#include "platform/connection_string.h"
-#include "platform/session.h"
+#include "platform/odbc/connection_string.h"
+#include "platform/odbc/session.h"
 #include "tethra/profile_store.h"
 
 using namespace Qt::StringLiterals;

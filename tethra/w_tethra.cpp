@@ -6,7 +6,7 @@
 #include "platform/gui/desktop.h"
 #include "platform/gui/installation.h"
 #include "platform/gui/widgets.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 #include "platform/reported_writes.h"
 #include "platform/settings.h"
 #include "tethra/kvt_sle.h"

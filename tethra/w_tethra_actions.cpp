@@ -3,7 +3,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/gui/busy_cursor.h"
-#include "platform/session.h"
+#include "platform/odbc/session.h"
 #include "platform/settings.h"
 #include "sqlconsole/w_dosql.h"
 #include "tethra/kvt_sle.h"

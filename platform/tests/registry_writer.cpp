@@ -2,7 +2,7 @@
 //   registry_writer batches <root-key>            commit batches until killed
 //   registry_writer distinct <key> <tag> <count>  commit <count> single values
 //   registry_writer spanning                      commit driver + data source pairs until killed
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,6 +1,6 @@
 // The registry shared by several processes: killed writers, concurrent writers,
 // and the driver manager's own tools reading what we wrote.
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 #include "tests/support/sandbox.h"
 
 #include <QProcess>

@@ -1,5 +1,5 @@
-#include "platform/odbc_keys.h"
-#include "platform/registry.h"
+#include "platform/registry/odbc_keys.h"
+#include "platform/registry/registry.h"
 #include "platform/reported_writes.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/scripted_dialogs.h"

@@ -1,4 +1,4 @@
-#include "platform/session.h"
+#include "platform/odbc/session.h"
 #include "sqlconsole/console_report.h"
 #include "sqlconsole/w_dosql.h"
 #include "tests/support/accessible.h"

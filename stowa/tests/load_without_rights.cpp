@@ -1,8 +1,8 @@
 // Started by tst_load_without_rights as a user who may read the sandbox's ODBC
 // files but not write them: the loader's real window on that sandbox, whose
 // load and unload must be refused with one message and change nothing.
-#include "platform/registry.h"
-#include "platform/session.h"
+#include "platform/registry/registry.h"
+#include "platform/odbc/session.h"
 #include "platform/settings.h"
 #include "stowa/globals.h"
 #include "stowa/uo_pcb.h"

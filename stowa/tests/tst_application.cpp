@@ -1,4 +1,4 @@
-#include "platform/session.h"
+#include "platform/odbc/session.h"
 #include "stowa/application.h"
 #include "stowa/globals.h"
 #include "stowa/w_tethra.h"

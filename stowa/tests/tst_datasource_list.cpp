@@ -1,5 +1,5 @@
 #include "platform/files.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 #include "stowa/datasource_list.h"
 #include "tests/support/sandbox.h"
 

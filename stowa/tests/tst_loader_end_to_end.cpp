@@ -1,5 +1,5 @@
-#include "platform/registry.h"
-#include "platform/session.h"
+#include "platform/registry/registry.h"
+#include "platform/odbc/session.h"
 #include "platform/settings.h"
 #include "stowa/globals.h"
 #include "stowa/uo_pcb.h"

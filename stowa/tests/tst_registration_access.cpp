@@ -1,4 +1,4 @@
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 #include "platform/settings.h"
 #include "registration_case.h"
 #include "stowa/registration_access.h"

@@ -1,4 +1,4 @@
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 #include "registration_case.h"
 #include "stowa/registration_sqlanywhere.h"
 

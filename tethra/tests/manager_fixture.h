@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/registry.h"
-#include "platform/session.h"
+#include "platform/registry/registry.h"
+#include "platform/odbc/session.h"
 #include "platform/settings.h"
 #include "tethra/w_tethra.h"
 #include "tests/support/sandbox.h"

@@ -1,4 +1,4 @@
-#include "platform/session.h"
+#include "platform/odbc/session.h"
 #include "tests/support/sandbox.h"
 #include "tethra/application.h"
 #include "tethra/w_tethra.h"

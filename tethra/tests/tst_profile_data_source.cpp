@@ -1,5 +1,5 @@
 #include "platform/files.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tethra/profile_data_source.h"

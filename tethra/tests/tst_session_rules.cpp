@@ -1,5 +1,5 @@
-#include "platform/connection_string.h"
-#include "platform/session.h"
+#include "platform/odbc/connection_string.h"
+#include "platform/odbc/session.h"
 #include "tethra/profile_store.h"
 #include "tethra/session_rules.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/registry_document.h"
-#include "platform/status.h"
+#include "platform/registry/registry_document.h"
+#include "platform/registry/status.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "platform/text.h"
+#include "platform/registry/text.h"
 
 #include <QStringDecoder>
 

@@ -1,7 +1,7 @@
-#include "platform/data_sources.h"
+#include "platform/odbc/data_sources.h"
 
-#include "platform/ini_document.h"
-#include "platform/registry.h"
+#include "platform/registry/ini_document.h"
+#include "platform/registry/registry.h"
 
 #include <QFile>
 

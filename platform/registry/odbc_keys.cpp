@@ -1,4 +1,4 @@
-#include "platform/odbc_keys.h"
+#include "platform/registry/odbc_keys.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "platform/connection_string.h"
+#include "platform/odbc/connection_string.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/status.h"
+#include "platform/registry/status.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "platform/data_source_copy.h"
+#include "platform/odbc/data_source_copy.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "platform/locked_file.h"
+#include "platform/registry/locked_file.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

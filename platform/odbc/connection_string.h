@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/data_sources.h"
-#include "platform/session.h"
+#include "platform/odbc/data_sources.h"
+#include "platform/odbc/session.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
-#include "platform/ini_document.h"
-#include "platform/locked_file.h"
-#include "platform/reg_document.h"
+#include "platform/registry/ini_document.h"
+#include "platform/registry/locked_file.h"
+#include "platform/registry/reg_document.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "platform/session.h"
+#include "platform/odbc/session.h"
 
-#include "platform/connection_string.h"
-#include "platform/data_source_copy.h"
-#include "platform/data_sources.h"
-#include "platform/odbc_handle.h"
+#include "platform/odbc/connection_string.h"
+#include "platform/odbc/data_source_copy.h"
+#include "platform/odbc/data_sources.h"
+#include "platform/odbc/odbc_handle.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "platform/reg_document.h"
+#include "platform/registry/reg_document.h"
 
 #include <QStringDecoder>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/data_sources.h"
+#include "platform/odbc/data_sources.h"
 
 #include <QByteArray>
 #include <QTemporaryFile>

@@ -1,4 +1,4 @@
-#include "platform/odbc_handle.h"
+#include "platform/odbc/odbc_handle.h"
 
 #include <QByteArray>
 #include <QStringList>

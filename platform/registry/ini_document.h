@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/registry_document.h"
+#include "platform/registry/registry_document.h"
 
 #include <QByteArray>
 #include <QHash>

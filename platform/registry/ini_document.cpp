@@ -1,7 +1,7 @@
-#include "platform/ini_document.h"
+#include "platform/registry/ini_document.h"
 
-#include "platform/registry.h"
-#include "platform/text.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/text.h"
 
 
 namespace platform {
