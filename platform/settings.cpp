@@ -36,6 +36,7 @@ constexpr TextSetting tdsDriverSetting{u"drivers/tds", u"FreeTDS"};
 constexpr TextSetting firebirdDriverSetting{u"drivers/firebird", u"Firebird/InterBase(r) driver"};
 constexpr TextSetting accessDriverPathSetting{u"drivers/accessPath",
                                               u"/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so"};
+constexpr TextSetting productFolderSetting{u"paths/productFolder", u""};
 constexpr QStringView loginTimeoutKey = u"session/loginTimeoutSeconds";
 constexpr int loginTimeoutDefault = 15;
 
@@ -117,10 +118,11 @@ QSettings::SettingsMap systemFilesOnlyRootCanChange(const QString &application)
     return merged;
 }
 
-// Settings that name a program to start or a driver written into system files.
+// Settings that name a program to start, a driver written into system files,
+// or the folder engines and drivers are taken from.
 bool namesProgramOrDriver(QStringView key)
 {
-    return key == u"loader/firebirdFallbackProgram" || key.startsWith(u"drivers/");
+    return key == u"loader/firebirdFallbackProgram" || key.startsWith(u"drivers/") || key == u"paths/productFolder";
 }
 
 QString text(const QSettings &settings, const std::optional<QSettings::SettingsMap> &rootOnly,
@@ -154,6 +156,7 @@ QString Settings::rightsNotice() const { return text(*m_settings, m_rootOnly, ri
 QString Settings::postgresDriver() const { return text(*m_settings, m_rootOnly, postgresDriverSetting); }
 QString Settings::tdsDriver() const { return text(*m_settings, m_rootOnly, tdsDriverSetting); }
 QString Settings::firebirdDriver() const { return text(*m_settings, m_rootOnly, firebirdDriverSetting); }
+QString Settings::productFolder() const { return text(*m_settings, m_rootOnly, productFolderSetting); }
 QString Settings::accessDriverPath() const { return text(*m_settings, m_rootOnly, accessDriverPathSetting); }
 
 int Settings::loginTimeoutSeconds() const

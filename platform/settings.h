@@ -19,7 +19,7 @@ namespace platform {
 // $XDG_CONFIG_DIRS in order, else /etc/xdg); what none sets has its built-in
 // default. Read-only: administrators edit the files.
 // Running as root, the settings that name a program to start or a driver
-// (loader/firebirdFallbackProgram, drivers/*) come from the system files
+// (loader/firebirdFallbackProgram, drivers/*, paths/productFolder) come from the system files
 // only, and only from those that no one but root can change: sudo -E and
 // pkexec may keep the invoking user's XDG_CONFIG_HOME, HOME or XDG_CONFIG_DIRS.
 class Settings
@@ -51,6 +51,10 @@ public:
     QString tdsDriver() const;
     QString firebirdDriver() const;
     QString accessDriverPath() const;
+
+    // The folder of the product's database folders, engines and parameter
+    // files on an installed system; empty: the program and current folders.
+    QString productFolder() const;
 
     SessionConfig sessionConfig() const;
 

@@ -27,7 +27,7 @@ public:
 
 private:
     platform::Settings m_settings;
-    platform::Registry m_registry;
+    std::unique_ptr<platform::Registry> m_registry;
     platform::QtDialogs m_dialogs;
     std::unique_ptr<w_tethra> m_window;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/gui/installation.h"
 #include "platform/gui/qt_texts.h"
+#include "platform/machine_registry.h"
 #include "tethra/w_tethra.h"
 
 #include <QCoreApplication>
@@ -29,13 +30,14 @@ const QString &started()
 
 Application::Application()
     : m_settings(started())
+    , m_registry(platform::openMachineRegistry())
     , m_sqlca(m_settings.sessionConfig())
 {
 }
 
 void Application::open()
 {
-    w_tethra window(platform::Services{m_registry, m_dialogs, m_sqlca, m_settings});
+    w_tethra window(platform::Services{*m_registry, m_dialogs, m_sqlca, m_settings});
     QTimer::singleShot(0, &window, [&window] { platform::logShown(platform::Picture::ManagerIcon, window); });
     window.exec();
 }

@@ -5,6 +5,7 @@
 #include "platform/odbc/session.h"
 #include "platform/settings.h"
 
+#include <memory>
 
 namespace tethra {
 
@@ -25,7 +26,7 @@ public:
 
 private:
     platform::Settings m_settings;
-    platform::Registry m_registry;
+    std::unique_ptr<platform::Registry> m_registry;
     platform::QtDialogs m_dialogs;
     platform::Session m_sqlca;
 };

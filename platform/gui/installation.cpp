@@ -1,10 +1,13 @@
 #include "platform/gui/installation.h"
 
+#include "platform/registry/environment.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QWidget>
 
 #include <algorithm>
@@ -42,6 +45,14 @@ void useInstallation(Picture programIcon)
     // Without a desktop's theme the icons are still found in the fallback.
     if (QIcon::themeName().isEmpty())
         QIcon::setThemeName(u"hicolor"_s);
+}
+
+bool acceptRootEnvironment()
+{
+    const Status status = checkRootEnvironment();
+    if (!status)
+        QMessageBox::critical(nullptr, u"提示"_s, status.reason());
+    return status.ok();
 }
 
 QIcon programIcon(Picture programIcon)

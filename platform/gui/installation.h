@@ -18,6 +18,11 @@ QString installedName(Picture programIcon);
 // (<prefix>/share/icons beside <prefix>/bin), then in the system's.
 void useInstallation(Picture programIcon);
 
+// Running as root (sudo -E and the like) with a variable that names a
+// location others may change: a stop box names it and the result is false,
+// and the program should end without touching anything.
+bool acceptRootEnvironment();
+
 // The program's icon: the installed one at all its sizes, else the built-in
 // image.
 QIcon programIcon(Picture programIcon);

@@ -404,4 +404,19 @@ Status IniDocument::removeKey(const QStringList &key)
     return {};
 }
 
+Status IniDocument::removeValue(const QStringList &key, const QString &name)
+{
+    if (key.size() != 1)
+        return {}; // only sections hold values
+    for (;;) { // repeated names: the driver manager would read the next one
+        const Section *s = section(key.front());
+        const int line = s ? entryLine(*s, name) : -1;
+        if (line < 0)
+            return {};
+        m_lines.removeAt(line);
+        if (QString why; !index(&why))
+            return Status::failure(QStringLiteral("删除 \"%1\" 后 ODBC 配置文件将无法使用: %2").arg(name, why));
+    }
+}
+
 } // namespace platform

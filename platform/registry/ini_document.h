@@ -27,6 +27,7 @@ public:
     std::optional<QStringList> subkeys(const QStringList &key) const override;
     Status setValue(const QStringList &key, const QString &name, const RegistryValue &value) override;
     Status removeKey(const QStringList &key) override;
+    Status removeValue(const QStringList &key, const QString &name) override;
 
     // The values of a section in file order, the first of repeated names only;
     // nothing when there is no such section.

@@ -14,4 +14,9 @@ QString driverKey(const QString &driver)
     return u"HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\"_s + driver;
 }
 
+QString toolsKey()
+{
+    return u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane"_s;
+}
+
 } // namespace platform

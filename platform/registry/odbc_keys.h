@@ -10,4 +10,8 @@ QString dataSourceKey(const QString &name);
 // The registry key of a driver entry ("...\ODBCINST.INI\" + driver).
 QString driverKey(const QString &driver);
 
+// The maker's key in the machine store, under which the tools and the
+// product keep theirs (profiles, applications).
+QString toolsKey();
+
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/registry/reg_document.h"
 
+#include "platform/registry/reg_text.h"
+
 #include <QStringDecoder>
 
 namespace platform {
@@ -15,32 +17,6 @@ QString foldedPath(const QStringList &path)
 bool isParent(const QStringList &parent, const QStringList &child)
 {
     return child.size() == parent.size() + 1 && foldedPath(child.mid(0, parent.size())) == foldedPath(parent);
-}
-
-QString quoted(const QString &text)
-{
-    QString out = text;
-    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    return QLatin1Char('"') + out + QLatin1Char('"');
-}
-
-// Reads a quoted text at pos (which holds the opening quote); moves pos past it.
-std::optional<QString> unquote(const QString &line, qsizetype &pos)
-{
-    QString out;
-    for (qsizetype i = pos + 1; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (c == QLatin1Char('"')) {
-            pos = i + 1;
-            return out;
-        }
-        if (c == QLatin1Char('\\')) {
-            if (++i == line.size())
-                return std::nullopt;
-        }
-        out += line[i];
-    }
-    return std::nullopt;
 }
 
 Status checkText(const QString &what, const QString &text)
@@ -156,7 +132,7 @@ std::unique_ptr<RegDocument> RegDocument::parse(const QByteArray &bytes, QString
             qsizetype pos = 0;
             if (trimmed.startsWith(QLatin1Char('@'))) {
                 pos = 1;
-            } else if (auto name = trimmed.startsWith(QLatin1Char('"')) ? unquote(trimmed, pos) : std::nullopt) {
+            } else if (auto name = trimmed.startsWith(QLatin1Char('"')) ? regUnquoted(trimmed, pos) : std::nullopt) {
                 v.name = *name;
             } else {
                 return fail(QStringLiteral("既不是键也不是值"));
@@ -166,7 +142,7 @@ std::unique_ptr<RegDocument> RegDocument::parse(const QByteArray &bytes, QString
             QString data = trimmed.mid(pos + 1);
             if (data.startsWith(QLatin1Char('"'))) {
                 qsizetype p = 0;
-                const auto s = unquote(data, p);
+                const auto s = regUnquoted(data, p);
                 if (!s || p != data.size())
                     return fail(QStringLiteral("的字符串缺少结束引号"));
                 v.text = *s;
@@ -263,10 +239,10 @@ QByteArray RegDocument::serialize() const
                 continue;
             }
             const Value &v = *line.value;
-            out += v.name.isEmpty() ? QStringLiteral("@") : quoted(v.name);
+            out += v.name.isEmpty() ? QStringLiteral("@") : regQuoted(v.name);
             out += QLatin1Char('=');
             switch (v.kind) {
-            case Value::Kind::String: out += quoted(v.text); break;
+            case Value::Kind::String: out += regQuoted(v.text); break;
             case Value::Kind::Dword: out += QStringLiteral("dword:%1").arg(v.number, 8, 16, QLatin1Char('0')); break;
             case Value::Kind::Other: out += QString(v.text).replace(QLatin1Char('\n'), m_eol); break;
             }
@@ -338,6 +314,32 @@ Status RegDocument::removeKey(const QStringList &key)
     if (removed)
         reindex();
     return {};
+}
+
+Status RegDocument::removeValue(const QStringList &key, const QString &name)
+{
+    const int k = findKey(key);
+    if (k >= 0)
+        m_keys[k].lines.removeIf([&](const Line &line) {
+            return line.value && line.value->name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+    return {};
+}
+
+QByteArray RegDocument::exportKey(const QStringList &key) const
+{
+    RegDocument out;
+    out.m_head = {QString::fromLatin1(header)};
+    const QString folded = foldedPath(key);
+    const QString below = folded + QLatin1Char('\\');
+    for (const Key &k : m_keys) {
+        const QString f = foldedPath(k.path);
+        if (f == folded || f.startsWith(below))
+            out.m_keys.append({k.path, {}, k.lines});
+    }
+    for (Key &k : out.m_keys) // comments are the file's, not the values'
+        k.lines.removeIf([](const Line &line) { return !line.value; });
+    return out.serialize();
 }
 
 } // namespace platform

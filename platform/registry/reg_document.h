@@ -24,6 +24,11 @@ public:
     std::optional<QStringList> subkeys(const QStringList &key) const override;
     Status setValue(const QStringList &key, const QString &name, const RegistryValue &value) override;
     Status removeKey(const QStringList &key) override;
+    Status removeValue(const QStringList &key, const QString &name) override;
+
+    // The key and everything below it as a file of its own; only the header
+    // when the key does not exist.
+    QByteArray exportKey(const QStringList &key) const;
 
 private:
     struct Value

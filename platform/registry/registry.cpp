@@ -2,6 +2,7 @@
 
 #include "platform/registry/ini_document.h"
 #include "platform/registry/locked_file.h"
+#include "platform/registry/odbc_keys.h"
 #include "platform/registry/reg_document.h"
 
 #include <QDir>
@@ -76,8 +77,15 @@ Registry::Files Registry::Files::fromEnvironment()
             environmentOr("NORVIX_REGISTRY", QStringLiteral("/etc/norvix/registry.reg"))};
 }
 
-Registry::Registry(Files files)
+Registry::Files Registry::Files::system()
+{
+    return {QStringLiteral("/etc/odbc.ini"), QStringLiteral("/etc/odbcinst.ini"),
+            QStringLiteral("/etc/norvix/registry.reg")};
+}
+
+Registry::Registry(Files files, std::unique_ptr<Elevation> elevation)
     : m_files(std::move(files))
+    , m_elevation(std::move(elevation))
 {
     m_stored.push_back(std::make_unique<StoredFile>(m_files.odbcIni, StoredFile::Format::DataSources));
     m_stored.push_back(std::make_unique<StoredFile>(m_files.odbcinstIni, StoredFile::Format::Drivers));
@@ -116,7 +124,18 @@ const RegistryDocument *Registry::current(StoredFile &file, QString *reason)
     const FileStamp now = fileStamp(file.path);
     if (!file.loaded || now != file.stamp) {
         // Parse only when the file changed since we last saw it.
-        const FileContent content = readWholeFile(file.path);
+        FileContent content = readWholeFile(file.path);
+        if (content.state == FileContent::State::Unreadable && file.format == StoredFile::Format::Store
+            && m_elevation) {
+            // The store holds credentials and only root reads it: what the tools
+            // keep there comes through the helper.
+            const auto text = m_elevation->read(toolsKey(), &content.reason);
+            if (text) {
+                content.state = FileContent::State::Read;
+                content.bytes = *text;
+                content.stamp = now;
+            }
+        }
         file.loaded = true;
         file.stamp = content.state == FileContent::State::Read ? content.stamp : now;
         file.problem.clear();
@@ -209,6 +228,12 @@ Status Registry::commit(const RegistryBatch &batch)
             return Status::failure(QStringLiteral("不能删除 HKEY_LOCAL_MACHINE 本身"));
         routes.push_back(*r);
     }
+    if (m_elevation) {
+        const Status s = m_elevation->commit(batch);
+        for (const Route &r : routes)
+            r.file->loaded = false; // read again what the helper wrote
+        return s;
+    }
 
     // Lock in one fixed order, so two writers of the same files cannot deadlock.
     std::vector<StoredFile *> files;
@@ -236,8 +261,9 @@ Status Registry::commit(const RegistryBatch &batch)
     for (size_t i = 0; i < routes.size(); ++i) {
         const Op &op = batch.operations()[i];
         RegistryDocument &doc = *edited[routes[i].file];
-        const Status s = op.kind == Op::Kind::SetValue ? doc.setValue(routes[i].path, op.name, op.value)
-                                                       : doc.removeKey(routes[i].path);
+        const Status s = op.kind == Op::Kind::SetValue      ? doc.setValue(routes[i].path, op.name, op.value)
+                         : op.kind == Op::Kind::DeleteValue ? doc.removeValue(routes[i].path, op.name)
+                                                            : doc.removeKey(routes[i].path);
         if (!s)
             return s;
     }

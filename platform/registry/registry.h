@@ -28,7 +28,7 @@ class RegistryBatch
 public:
     struct Operation
     {
-        enum class Kind { SetValue, DeleteKey };
+        enum class Kind { SetValue, DeleteValue, DeleteKey };
         Kind kind = Kind::SetValue;
         QString key;
         QString name;
@@ -37,6 +37,7 @@ public:
 
     void setString(const QString &key, const QString &name, const QString &text);
     void setNumber(const QString &key, const QString &name, quint32 number);
+    void deleteValue(const QString &key, const QString &name);
     void deleteKey(const QString &key);
 
     const std::vector<Operation> &operations() const { return m_operations; }
@@ -44,6 +45,19 @@ public:
 
 private:
     std::vector<Operation> m_operations;
+};
+
+// Reaches the files that only root may write, or the keys that only root may
+// read, for a process that is not root: a privileged helper, asked once per
+// batch or read.
+class Elevation
+{
+public:
+    virtual ~Elevation() = default;
+    // Commits the batch as a whole, or nothing of it.
+    virtual Status commit(const RegistryBatch &batch) = 0;
+    // The machine store's key with everything below it, as ".reg" text.
+    virtual std::optional<QByteArray> read(const QString &key, QString *reason) = 0;
 };
 
 // The machine registry. Keys are "HKEY_LOCAL_MACHINE\..." texts, names ignore
@@ -60,9 +74,12 @@ public:
         QString store; // the rest of HKEY_LOCAL_MACHINE
         // From ODBCSYSINI, ODBCINSTINI and NORVIX_REGISTRY, with the system defaults.
         static Files fromEnvironment();
+        // The system's own locations, whatever the environment says.
+        static Files system();
+        bool operator==(const Files &) const = default;
     };
 
-    explicit Registry(Files files = Files::fromEnvironment());
+    explicit Registry(Files files = Files::fromEnvironment(), std::unique_ptr<Elevation> elevation = nullptr);
     ~Registry();
     Registry(const Registry &) = delete;
     Registry &operator=(const Registry &) = delete;
@@ -96,6 +113,7 @@ private:
 
     Files m_files;
     std::vector<std::unique_ptr<StoredFile>> m_stored;
+    std::unique_ptr<Elevation> m_elevation;
 };
 
 } // namespace platform

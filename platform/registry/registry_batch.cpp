@@ -12,6 +12,11 @@ void RegistryBatch::setNumber(const QString &key, const QString &name, quint32 n
     m_operations.push_back({Operation::Kind::SetValue, key, name, {RegistryValue::Type::Number, {}, number}});
 }
 
+void RegistryBatch::deleteValue(const QString &key, const QString &name)
+{
+    m_operations.push_back({Operation::Kind::DeleteValue, key, name, {}});
+}
+
 void RegistryBatch::deleteKey(const QString &key)
 {
     m_operations.push_back({Operation::Kind::DeleteKey, key, {}, {}});

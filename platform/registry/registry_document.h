@@ -33,6 +33,8 @@ public:
     virtual Status setValue(const QStringList &key, const QString &name, const RegistryValue &value) = 0;
     // Removes the key with everything below it; a missing key is no error.
     virtual Status removeKey(const QStringList &key) = 0;
+    // Removes one value; a missing key or value is no error.
+    virtual Status removeValue(const QStringList &key, const QString &name) = 0;
 };
 
 } // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/registry/registry.h"
+
+#include <memory>
+
+namespace platform {
+
+// The root helper installed with the program (<prefix>/libexec/norvix-tools/
+// norvix-registry-helper beside <prefix>/bin), or empty when there is none.
+QString installedRegistryHelper();
+
+// Commits batches and reads root-only keys through the helper that command
+// starts (pkexec and the helper, so that polkit asks for the administrator's
+// password).
+std::unique_ptr<Elevation> helperElevation(QStringList command);
+
+// The registry a program works on: the files its environment names. A program
+// that is not root and works on the system's own files writes, and reads the
+// machine store, through the installed helper; as root, or on other files (a
+// sandbox), it does both itself.
+std::unique_ptr<Registry> openMachineRegistry();
+
+} // namespace platform
