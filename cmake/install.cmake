@@ -6,14 +6,16 @@ include(GNUInstallDirs)
 set(NORVIX_ID_PREFIX cn.com.corvane)
 set(NORVIX_PACKAGE_NAME norvix-tools)
 
-# Installs a file made from template with @BINDIR@ replaced by the full path of
-# the installed programs' folder. Made at install time, so that the prefix
-# given to cmake --install or to CPack is the one named.
+# Installs a file made from template with @BINDIR@ and @LIBEXECDIR@ replaced by
+# the full paths of the installed programs' and helpers' folders. Made at
+# install time, so that the prefix given to cmake --install or to CPack is the
+# one named.
 function(norvix_install_configured template destination)
     get_filename_component(name ${template} NAME_WLE)
     set(made ${CMAKE_CURRENT_BINARY_DIR}/installed/${name})
     install(CODE "
         set(BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+        set(LIBEXECDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}\")
         configure_file(\"${CMAKE_CURRENT_SOURCE_DIR}/${template}\" \"${made}\" @ONLY)
         file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${destination}\" TYPE FILE FILES \"${made}\")")
 endfunction()
@@ -27,8 +29,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "database loader and connection manager of
 set(CPACK_PACKAGE_DESCRIPTION "The workstation tools of the norvix ERP product:
 stowa, the local database loader, registers database files of this computer
 as system ODBC data sources; tethra, the network connection manager, keeps
-and tests connection profiles for the product's server databases. The menu
-entries start them with administrator rights through pkexec.")
+and tests connection profiles for the product's server databases. The
+windows run as the desktop user; what only root may change is written by a
+small helper that pkexec starts after polkit asks for the administrator's
+password.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
