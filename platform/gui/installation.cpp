@@ -1,5 +1,6 @@
 #include "platform/gui/installation.h"
 
+#include "platform/gui/qt_texts.h"
 #include "platform/registry/environment.h"
 
 #include <QCoreApplication>
@@ -50,8 +51,10 @@ void useInstallation(Picture programIcon)
 bool acceptRootEnvironment()
 {
     const Status status = checkRootEnvironment();
-    if (!status)
+    if (!status) {
+        useChineseQtTexts(); // the program ends after this box, before its own start-up
         QMessageBox::critical(nullptr, u"提示"_s, status.reason());
+    }
     return status.ok();
 }
 
