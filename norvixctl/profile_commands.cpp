@@ -15,6 +15,7 @@
 #include "tethra/session_rules.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -32,12 +33,18 @@ std::optional<QString> storedName(const QStringList &names, const QString &name)
     return std::nullopt;
 }
 
+// As in the window, no profile key means no profiles; but a store that we
+// may not read is no empty list.
 std::optional<QStringList> profileNames(Context &context)
 {
-    std::optional<QStringList> names = tethra::listProfiles(context.registry);
-    if (!names)
-        context.report.say(u"无法读取数据库连接: "_s + tethra::profilesKey());
-    return names;
+    if (std::optional<QStringList> names = tethra::listProfiles(context.registry))
+        return names;
+    const QFileInfo store(context.registry.files().store);
+    if (store.exists() && !store.isReadable()) {
+        context.report.say(u"无法读取数据库连接: "_s + store.filePath());
+        return std::nullopt;
+    }
+    return QStringList();
 }
 
 // What the form checks before 保存 besides what profileProblem checks: a

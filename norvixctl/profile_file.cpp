@@ -36,7 +36,7 @@ std::optional<QList<NamedProfile>> parseProfiles(const QByteArray &bytes, QStrin
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder(bytes);
     if (decoder.hasError()) {
-        *problem = u"文件不是 UTF-8 文本."_s;
+        *problem = u"不是 UTF-8 文本."_s;
         return std::nullopt;
     }
     QList<NamedProfile> profiles;
