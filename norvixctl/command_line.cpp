@@ -20,20 +20,20 @@ struct Command
 {
     QString words; // "dsn load"
     QString argument; // what the one argument is called; empty: none
-    bool fileArgument = false;
+    enum { Word, File, FileOrStdin } kind = Word; // "-" for stdin
     QStringList options; // allowed besides --json and --folder
     Exit (*action)(Context &);
 };
 
 const Command commands[] = {
-    {u"dsn list"_s, {}, false, {}, dsnList},
-    {u"dsn load"_s, u"FILE"_s, true, {u"name"_s, u"replace"_s}, dsnLoad},
-    {u"dsn unload"_s, u"NAME"_s, false, {u"replace"_s}, dsnUnload},
-    {u"dsn test"_s, u"NAME"_s, false, {}, dsnTest},
-    {u"profile list"_s, {}, false, {}, profileList},
-    {u"profile test"_s, u"NAME"_s, false, {}, profileTest},
-    {u"profile import"_s, u"FILE"_s, true, {}, profileImport},
-    {u"profile export"_s, u"FILE"_s, true, {}, profileExport},
+    {u"dsn list"_s, {}, Command::Word, {}, dsnList},
+    {u"dsn load"_s, u"FILE"_s, Command::File, {u"name"_s, u"replace"_s}, dsnLoad},
+    {u"dsn unload"_s, u"NAME"_s, Command::Word, {u"replace"_s}, dsnUnload},
+    {u"dsn test"_s, u"NAME"_s, Command::Word, {}, dsnTest},
+    {u"profile list"_s, {}, Command::Word, {}, profileList},
+    {u"profile test"_s, u"NAME"_s, Command::Word, {}, profileTest},
+    {u"profile import"_s, u"FILE"_s, Command::FileOrStdin, {}, profileImport},
+    {u"profile export"_s, u"FILE"_s, Command::File, {}, profileExport},
 };
 
 QString usage()
@@ -98,7 +98,7 @@ int run(const QStringList &arguments)
     QString argument = words.value(2);
     // A file named on the command line is where the caller stands, not
     // below the product folder.
-    if (command->fileArgument)
+    if (command->kind == Command::File || (command->kind == Command::FileOrStdin && argument != u"-"))
         argument = QFileInfo(argument).absoluteFilePath();
     if (parser.isSet(folder)) {
         const QString dir = QFileInfo(parser.value(folder)).absoluteFilePath();

@@ -16,7 +16,7 @@ struct Context
     platform::Registry &registry;
     UnattendedDialogs &dialogs;
     Report &report;
-    QString argument; // the command's FILE (absolute) or NAME
+    QString argument; // the command's FILE (absolute, or "-" for stdin) or NAME
     QString name; // --name
     bool replace = false; // --replace
 };

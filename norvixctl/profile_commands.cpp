@@ -19,6 +19,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 namespace norvixctl {
@@ -61,8 +63,9 @@ QString serverTypeProblem(const QString &serverType)
 
 std::optional<QList<NamedProfile>> readProfileFile(Context &context)
 {
+    // "-": from stdin, so that a file with passwords need not be copied anywhere.
     QFile file(context.argument);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (context.argument == u"-" ? !file.open(stdin, QIODevice::ReadOnly) : !file.open(QIODevice::ReadOnly)) {
         context.report.say(u"文件 "_s + context.argument + u" 无法读取: "_s + file.errorString());
         return std::nullopt;
     }
