@@ -121,14 +121,11 @@ Exit dsnTest(Context &context)
         return Failed;
     }
     session.disconnect();
-    context.report.set(u"name"_s, outcome.name);
-    context.report.set(u"version"_s, outcome.version);
     if (outcome.probeCode != 0) {
         context.report.say(u"未找到相关数据库信息."_s);
         return Failed;
     }
-    context.report.print(u"数据库名称: "_s + outcome.name);
-    context.report.print(u"数据库版本号: "_s + outcome.version);
+    context.report.database(outcome.name, outcome.version);
     context.report.say(u"提示: "_s + name + u" 数据库连接成功."_s);
     return Done;
 }

@@ -150,14 +150,11 @@ Exit profileTest(Context &context)
     QString database;
     session.selectOneRow(u"select db_version , db_name from sys_dbinfo "_s, {&version, &database});
     session.disconnect();
-    context.report.set(u"name"_s, database);
-    context.report.set(u"version"_s, version);
     if (database.isEmpty() || version.isEmpty()) {
         context.report.say(u"提示: "_s + *name + u" 数据库未安装norvix应用模块."_s);
         return Failed;
     }
-    context.report.print(u"数据库名称: "_s + database);
-    context.report.print(u"数据库版本号: "_s + version);
+    context.report.database(database, version);
     context.report.say(u"提示: "_s + *name + u" 数据库连接成功."_s);
     return Done;
 }

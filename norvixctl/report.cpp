@@ -18,6 +18,14 @@ void write(FILE *stream, const QString &text)
 
 } // namespace
 
+void Report::database(const QString &name, const QString &version)
+{
+    set(u"name"_s, name);
+    set(u"version"_s, version);
+    print(u"数据库名称: "_s + name);
+    print(u"数据库版本号: "_s + version);
+}
+
 int Report::finish(Exit exit, bool json, const QString &command) const
 {
     for (const QString &message : m_messages)

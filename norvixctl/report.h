@@ -22,6 +22,8 @@ public:
     // A field of the JSON document.
     void set(const QString &key, const QJsonValue &value) { m_fields.insert(key, value); }
     void setChanged() { m_changed = true; }
+    // What a test read of the database about itself.
+    void database(const QString &name, const QString &version);
     bool changed() const { return m_changed; }
 
     // Writes everything out and gives exit back.

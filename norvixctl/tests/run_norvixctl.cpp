@@ -10,10 +10,12 @@ QJsonObject CtlRun::json() const
     return QJsonDocument::fromJson(out.toUtf8()).object();
 }
 
-CtlRun runNorvixctl(const QStringList &arguments)
+CtlRun runNorvixctl(const QStringList &arguments, const QByteArray &input)
 {
     QProcess process;
     process.start(QStringLiteral(NORVIXCTL), arguments);
+    process.write(input);
+    process.closeWriteChannel();
     CtlRun run;
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
         return run;

@@ -16,6 +16,7 @@ struct CtlRun
     QJsonObject json() const; // stdout read as the --json document
 };
 
-CtlRun runNorvixctl(const QStringList &arguments);
+// input goes to its stdin.
+CtlRun runNorvixctl(const QStringList &arguments, const QByteArray &input = {});
 
 } // namespace testsupport

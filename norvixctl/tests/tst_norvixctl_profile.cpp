@@ -48,6 +48,7 @@ private slots:
     void refused();
     void importTwiceChangesOnce();
     void importWritesOnlyWhatDiffers();
+    void importFromStdin();
     void firebirdProfileGetsItsDataSource();
     void listAndExport();
     void test_data();
@@ -149,6 +150,14 @@ void TestNorvixctlProfile::importWritesOnlyWhatDiffers()
     QCOMPARE(names(run.json()[u"unchanged"_s]), QStringList{u"ERP"_s});
     QCOMPARE(m_box->readFile(u"registry.reg"_s),
              QByteArray(twoStored).replace("\"DB_Name\"=\"d\"", "\"DB_Name\"=\"d2\""));
+}
+
+void TestNorvixctlProfile::importFromStdin()
+{
+    const testsupport::CtlRun run = testsupport::runNorvixctl({u"profile"_s, u"import"_s, u"-"_s}, twoProfiles);
+    QCOMPARE(run.err, u"数据库连接 ERP 已保存.\n数据库连接 PG 已保存.\n"_s);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(m_box->readFile(u"registry.reg"_s), twoStored);
 }
 
 void TestNorvixctlProfile::firebirdProfileGetsItsDataSource()
