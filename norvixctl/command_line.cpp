@@ -4,6 +4,7 @@
 #include "platform/odbc/session.h"
 #include "platform/registry/registry.h"
 #include "stowa/globals.h"
+#include "stowa/uf_getpath.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -106,7 +107,7 @@ int run(const QStringList &arguments)
             return usageError(u"文件夹 "_s + parser.value(folder) + u" 不存在."_s);
         stowa::gs_dir = QDir::cleanPath(dir);
     } else {
-        stowa::gs_dir = QFileInfo(arguments.value(0)).absolutePath();
+        stowa::gs_dir = stowa::uf_getpath();
     }
     if (command->words.startsWith(u"dsn"))
         platform::Session::useSystemDataSourcesOnly();
