@@ -1,6 +1,7 @@
+#include "stowa/load_flow.h"
+
 #include "platform/services.h"
 #include "stowa/globals.h"
-#include "stowa/load_flow.h"
 #include "stowa/registration_access.h"
 #include "stowa/registration_db2.h"
 #include "stowa/registration_firebird.h"

@@ -1,6 +1,5 @@
 #include "tethra/w_tethra.h"
 
-#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/gui/artwork.h"
 #include "platform/gui/desktop.h"
