@@ -32,7 +32,8 @@ as system ODBC data sources; tethra, the network connection manager, keeps
 and tests connection profiles for the product's server databases. The
 windows run as the desktop user; what only root may change is written by a
 small helper that pkexec starts after polkit asks for the administrator's
-password.")
+password. norvixctl does the same work on the command line, for scripts and
+configuration engines such as Ansible.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -13,13 +13,6 @@ namespace {
 
 const QString title = u"提示"_s;
 
-// The name before the first "." and what follows it.
-std::pair<QString, QString> splitFileName(const QString &fileName)
-{
-    const qsizetype dot = fileName.indexOf(u'.');
-    return dot < 0 ? std::pair{fileName, QString()} : std::pair{fileName.left(dot), fileName.mid(dot + 1)};
-}
-
 // Whether to go on: a database that is registered already is loaded again
 // only when the user says so. The whole name counts, not a prefix: SALES2
 // being registered does not make SALES loaded.
@@ -44,6 +37,25 @@ QString missingFileText(const QString &name, const QString &file)
 
 } // namespace
 
+std::pair<QString, QString> splitFileName(const QString &fileName)
+{
+    const qsizetype dot = fileName.indexOf(u'.');
+    return dot < 0 ? std::pair{fileName, QString()} : std::pair{fileName.left(dot), fileName.mid(dot + 1)};
+}
+
+bool registerFile(const Registrations &routines, const QString &name, const QString &path, const QString &type)
+{
+    if (type == "DB"_L1 || type == "DBF"_L1)
+        routines.uf_stowa(name, path, type);
+    else if (type == "MDB"_L1)
+        routines.uf_mstowa(name, path);
+    else if (type == "FDB"_L1)
+        routines.uf_fbstowa(name, path);
+    else
+        return false;
+    return true;
+}
+
 Refresh uo_6_clicked(Dialogs &dialogs, const QStringList &plb_2, const Registrations &routines)
 {
     const auto choice = dialogs.openFile(u"请选择数据库文件"_s, QString(),
@@ -54,12 +66,7 @@ Refresh uo_6_clicked(Dialogs &dialogs, const QStringList &plb_2, const Registrat
     const QString type = extension.toUpper();
     if (!mayLoad(dialogs, plb_2, name))
         return Refresh::No;
-    if (type == "DB"_L1 || type == "DBF"_L1)
-        routines.uf_stowa(name, choice.path, type);
-    else if (type == "MDB"_L1)
-        routines.uf_mstowa(name, choice.path);
-    else if (type == "FDB"_L1)
-        routines.uf_fbstowa(name, choice.path);
+    registerFile(routines, name, choice.path, type);
     return Refresh::Yes;
 }
 

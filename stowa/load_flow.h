@@ -5,9 +5,12 @@
 
 #include <functional>
 
+#include <utility>
+
 namespace platform {
 class Dialogs;
-}
+struct Services;
+} // namespace platform
 
 // What the loader's load buttons do, apart from the window: pick or take a
 // database, ask before loading one again, and hand it to the registration of
@@ -27,6 +30,18 @@ struct Registrations
     std::function<void(const QString &fileName, const QString &path)> wf_stowa;
     std::function<void(const QString &fileName, const QString &path)> wf_mstowa;
 };
+
+// The loader's own registrations of the five kinds on services, with the
+// engines in gs_dir as it is when they run; wf_stowa and wf_mstowa are the
+// window's to add.
+Registrations registrationsOn(const platform::Services &services);
+
+// A database file's name: the part before the first "." and the rest.
+std::pair<QString, QString> splitFileName(const QString &fileName);
+
+// Hands the file to the registration of its type ("DB", "DBF", "MDB" or
+// "FDB"); false for any other type.
+bool registerFile(const Registrations &routines, const QString &name, const QString &path, const QString &type);
 
 enum class Refresh { No, Yes };
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace platform {
 class Dialogs;
 class Registry;
@@ -24,5 +26,32 @@ bool mayChangeDataSource(platform::Registry &registry, platform::Dialogs &dialog
 // program's data source is asked first; No writes nothing.
 bool commitLoad(platform::Registry &registry, platform::Dialogs &dialogs,
                 const platform::RegistryBatch &batch, const QString &name);
+
+// Loads that no one can be asked about (the command line). While one lives,
+// commitLoad writes nothing when every value is in place already, and leaves
+// a data source that holds other values alone unless replacing is allowed.
+// The windows ask before they load a database again, so they make none.
+class UnattendedLoad
+{
+public:
+    explicit UnattendedLoad(bool replace);
+    ~UnattendedLoad();
+    UnattendedLoad(const UnattendedLoad &) = delete;
+    UnattendedLoad &operator=(const UnattendedLoad &) = delete;
+
+    // Whether a load found everything in place and wrote nothing.
+    bool unchanged() const { return m_unchanged; }
+
+    // For commitLoad: nothing when batch is to be written; otherwise its
+    // result without writing (true: in place already, false: refused), the
+    // user told which.
+    static std::optional<bool> settle(platform::Registry &registry, platform::Dialogs &dialogs,
+                                      const platform::RegistryBatch &batch, const QString &name);
+
+private:
+    bool m_replace;
+    bool m_unchanged = false;
+    UnattendedLoad *m_outer;
+};
 
 } // namespace stowa

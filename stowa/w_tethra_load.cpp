@@ -3,9 +3,6 @@
 
 #include "stowa/globals.h"
 #include "stowa/registration_access.h"
-#include "stowa/registration_db2.h"
-#include "stowa/registration_firebird.h"
-#include "stowa/registration_mysql.h"
 #include "stowa/registration_sqlanywhere.h"
 #include "stowa/uf_getpath.h"
 
@@ -17,20 +14,10 @@ namespace stowa {
 
 Registrations w_tethra::registrations()
 {
-    const platform::Services &s = m_services;
-    return {
-        [s](const QString &name, const QString &file, const QString &type) {
-            uf_stowa(s.registry, s.dialogs, gs_dir, name, file, type);
-        },
-        [s](const QString &name, const QString &file) { uf_mstowa(s.registry, s.dialogs, s.settings, name, file); },
-        [s](const QString &name, const QString &file) {
-            uf_fbstowa(s.registry, s.dialogs, s.session, s.settings, gs_dir, name, file);
-        },
-        [s](const QString &name) { uf_mysqlstowa(s.registry, s.dialogs, gs_dir, name); },
-        [s](const QString &name) { uf_db2load(s.registry, s.dialogs, gs_dir, name); },
-        [this](const QString &file, const QString &path) { wf_stowa(file, path); },
-        [this](const QString &file, const QString &path) { wf_mstowa(file, path); },
-    };
+    Registrations routines = registrationsOn(m_services);
+    routines.wf_stowa = [this](const QString &file, const QString &path) { wf_stowa(file, path); };
+    routines.wf_mstowa = [this](const QString &file, const QString &path) { wf_mstowa(file, path); };
+    return routines;
 }
 
 void w_tethra::uo_6_clicked()

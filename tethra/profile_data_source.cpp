@@ -8,6 +8,8 @@
 #include "platform/reported_writes.h"
 #include "tethra/profile_store.h"
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 using platform::Dialogs;
 
@@ -147,19 +149,39 @@ bool savesDataSource(const QString &serverType)
     return serverType == u"FireBird" || serverType == u"SybaseASE12.5";
 }
 
+namespace {
+
+bool isFirebird(const Profile &profile)
+{
+    return profile.serverType == u"FireBird";
+}
+
+// The driver library, then the client (Firebird) or setup (Sybase) library.
+std::pair<QString, QString> libraries(const QString &folder, const Profile &profile)
+{
+    const bool firebird = isFirebird(profile);
+    return {platform::platformFile(folder, firebird ? u"OdbcFb.dll"_s : u"SYODASE.dll"_s),
+            platform::platformFile(folder, firebird ? u"fbclient.dll"_s : u"SYODASES.dll"_s)};
+}
+
+} // namespace
+
+platform::RegistryBatch profileDataSourceWrites(const QString &folder, const Profile &profile)
+{
+    const auto [driver, second] = libraries(folder, profile);
+    return isFirebird(profile) ? firebirdWrites(driver, second, profile) : sybaseWrites(driver, second, profile);
+}
+
 void registerProfileDataSource(platform::Registry &registry, Dialogs &dialogs, const QString &folder,
                                const Profile &profile)
 {
-    const bool firebird = profile.serverType == u"FireBird";
-    const QString driver = platform::platformFile(folder, firebird ? u"OdbcFb.dll"_s : u"SYODASE.dll"_s);
-    const QString second = platform::platformFile(folder, firebird ? u"fbclient.dll"_s : u"SYODASES.dll"_s);
+    const auto [driver, second] = libraries(folder, profile);
     if (!filled(dialogs, profile.database, u"数据库名称未输入, 请输入后保存."_s)
         || !filled(dialogs, profile.server, u"主机名称未输入, 请输入后保存."_s)
         || !platform::acceptDataSourceName(dialogs, profile.database)
         || !present(dialogs, driver, u"数据库引擎文件"_s) || !present(dialogs, second, u"数据库连接文件"_s))
         return;
-    platform::commitReported(registry, dialogs,
-                             firebird ? firebirdWrites(driver, second, profile) : sybaseWrites(driver, second, profile),
+    platform::commitReported(registry, dialogs, profileDataSourceWrites(folder, profile),
                              u"数据源 "_s + profile.database + u" 创建失败: "_s);
 }
 

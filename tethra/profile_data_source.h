@@ -5,6 +5,7 @@
 namespace platform {
 class Dialogs;
 class Registry;
+class RegistryBatch;
 } // namespace platform
 
 namespace tethra {
@@ -14,6 +15,10 @@ struct Profile;
 // Whether a profile of this server type connects through an ODBC data source
 // that saving the profile creates ("FireBird", "SybaseASE12.5").
 bool savesDataSource(const QString &serverType);
+
+// What creating the data source of a "FireBird" or "SybaseASE12.5" profile
+// writes, with the drivers in folder; nothing is checked.
+platform::RegistryBatch profileDataSourceWrites(const QString &folder, const Profile &profile);
 
 // Creates the ODBC data source of a "FireBird" or "SybaseASE12.5" profile:
 // named after its database field, served by the type's driver in folder.

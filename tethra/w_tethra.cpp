@@ -1,16 +1,13 @@
 #include "tethra/w_tethra.h"
 
-#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/gui/artwork.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/installation.h"
 #include "platform/gui/widgets.h"
-#include "platform/registry/registry.h"
-#include "platform/reported_writes.h"
 #include "platform/settings.h"
 #include "tethra/kvt_sle.h"
-#include "tethra/profile_data_source.h"
+#include "tethra/profile_save.h"
 #include "tethra/profile_store.h"
 #include "tethra/server_type_box.h"
 #include "tethra/server_types.h"
@@ -215,16 +212,7 @@ Profile w_tethra::form() const
 
 void w_tethra::wf_toreg()
 {
-    const Profile profile = form();
-    if (const QString problem = profileProblem(is_con, profile); !problem.isEmpty()) {
-        m_services.dialogs.messageBox(u"提示"_s, problem, platform::Dialogs::Icon::StopSign);
-        return;
-    }
-    if (!platform::commitReported(m_services.registry, m_services.dialogs, profileWrites(is_con, profile),
-                                  u"数据库连接 "_s + is_con + u" 保存失败: "_s))
-        return;
-    if (savesDataSource(profile.serverType))
-        registerProfileDataSource(m_services.registry, m_services.dialogs, platform::files::currentFolder(), profile);
+    saveProfile(m_services.registry, m_services.dialogs, platform::files::currentFolder(), is_con, form());
 }
 
 QString w_tethra::selectedName() const

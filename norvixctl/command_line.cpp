@@ -1,0 +1,127 @@
+#include "norvixctl/command_line.h"
+
+#include "norvixctl/commands.h"
+#include "platform/odbc/session.h"
+#include "platform/machine_registry.h"
+#include "platform/settings.h"
+#include "stowa/globals.h"
+#include "stowa/uf_getpath.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace norvixctl {
+namespace {
+
+struct Command
+{
+    QString words; // "dsn load"
+    QString argument; // what the one argument is called; empty: none
+    enum { Word, File, FileOrStdin } kind = Word; // "-" for stdin
+    QStringList options; // allowed besides --json and --folder
+    Exit (*action)(Context &);
+};
+
+const Command commands[] = {
+    {u"dsn list"_s, {}, Command::Word, {}, dsnList},
+    {u"dsn load"_s, u"FILE"_s, Command::File, {u"name"_s, u"replace"_s}, dsnLoad},
+    {u"dsn unload"_s, u"NAME"_s, Command::Word, {u"replace"_s}, dsnUnload},
+    {u"dsn test"_s, u"NAME"_s, Command::Word, {}, dsnTest},
+    {u"profile list"_s, {}, Command::Word, {}, profileList},
+    {u"profile test"_s, u"NAME"_s, Command::Word, {}, profileTest},
+    {u"profile import"_s, u"FILE"_s, Command::FileOrStdin, {}, profileImport},
+    {u"profile export"_s, u"FILE"_s, Command::File, {}, profileExport},
+};
+
+QString usage()
+{
+    QString text = u"用法:\n"_s;
+    for (const Command &c : commands) {
+        text += u"  norvixctl "_s + c.words + (c.argument.isEmpty() ? QString() : u' ' + c.argument);
+        for (const QString &option : c.options)
+            text += option == u"name" ? u" [--name NAME]"_s : u" [--"_s + option + u']';
+        text += u" [--json] [--folder DIR]\n"_s;
+    }
+    return text + u"退出码: 0 完成, 1 被拒绝或失败, 2 用法错误. 详见 man norvixctl.\n"_s;
+}
+
+int usageError(const QString &problem)
+{
+    std::fputs((problem + u'\n' + usage()).toUtf8().constData(), stderr);
+    return Usage;
+}
+
+const Command *find(const QStringList &words)
+{
+    if (words.size() < 2)
+        return nullptr;
+    const QString wanted = words[0] + u' ' + words[1];
+    for (const Command &c : commands)
+        if (c.words == wanted)
+            return &c;
+    return nullptr;
+}
+
+} // namespace
+
+int run(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption json(u"json"_s);
+    const QCommandLineOption folder(u"folder"_s, QString(), u"DIR"_s);
+    const QCommandLineOption name(u"name"_s, QString(), u"NAME"_s);
+    const QCommandLineOption replace(u"replace"_s);
+    const QCommandLineOption help(u"help"_s);
+    parser.addOptions({json, folder, name, replace, help});
+    if (!parser.parse(arguments))
+        return usageError(parser.unknownOptionNames().isEmpty()
+                              ? u"选项缺少值: "_s + parser.errorText()
+                              : u"未知的选项 --"_s + parser.unknownOptionNames().join(u", --"_s) + u'.');
+    if (parser.isSet(help)) {
+        std::fputs(usage().toUtf8().constData(), stdout);
+        return Done;
+    }
+    const QStringList words = parser.positionalArguments();
+    const Command *command = find(words);
+    if (!command)
+        return usageError(u"未知的命令."_s);
+    if (words.size() != (command->argument.isEmpty() ? 2 : 3))
+        return usageError(command->argument.isEmpty() ? u"多余的参数."_s : u"缺少 "_s + command->argument + u"."_s);
+    for (const QString &option : {u"name"_s, u"replace"_s})
+        if (parser.isSet(option) && !command->options.contains(option))
+            return usageError(u"--"_s + option + u" 不适用于 "_s + command->words + u"."_s);
+
+    QString argument = words.value(2);
+    // A file named on the command line is where the caller stands, not
+    // below the product folder.
+    if (command->kind == Command::File || (command->kind == Command::FileOrStdin && argument != u"-"))
+        argument = QFileInfo(argument).absoluteFilePath();
+    if (parser.isSet(folder)) {
+        const QString dir = QFileInfo(parser.value(folder)).absoluteFilePath();
+        if (!QDir::setCurrent(dir))
+            return usageError(u"文件夹 "_s + parser.value(folder) + u" 不存在."_s);
+        stowa::gs_dir = QDir::cleanPath(dir);
+    } else if (const QString product = platform::Settings(u"stowa"_s).productFolder(); !product.isEmpty()) {
+        // As the loader's window finds the product on an installed system.
+        stowa::gs_dir = QDir::cleanPath(product);
+        QDir::setCurrent(stowa::gs_dir);
+    } else {
+        stowa::gs_dir = stowa::uf_getpath();
+    }
+    if (command->words.startsWith(u"dsn"))
+        platform::Session::useSystemDataSourcesOnly();
+
+    Report report;
+    const std::unique_ptr<platform::Registry> registry = platform::openMachineRegistry();
+    UnattendedDialogs dialogs(report, parser.isSet(replace));
+    Context context{*registry, dialogs, report, argument, parser.value(name), parser.isSet(replace)};
+    return report.finish(command->action(context), parser.isSet(json), command->words);
+}
+
+} // namespace norvixctl

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "norvixctl/report.h"
+
+#include <QString>
+
+namespace platform {
+class Registry;
+}
+
+// The commands, each over the machine's registry as the windows see it.
+namespace norvixctl {
+
+struct Context
+{
+    platform::Registry &registry;
+    UnattendedDialogs &dialogs;
+    Report &report;
+    QString argument; // the command's FILE (absolute, or "-" for stdin) or NAME
+    QString name; // --name
+    bool replace = false; // --replace
+};
+
+Exit dsnList(Context &context);
+Exit dsnLoad(Context &context);
+Exit dsnUnload(Context &context);
+Exit dsnTest(Context &context);
+
+Exit profileList(Context &context);
+Exit profileTest(Context &context);
+Exit profileImport(Context &context);
+Exit profileExport(Context &context);
+
+} // namespace norvixctl

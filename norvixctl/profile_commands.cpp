@@ -1,0 +1,217 @@
+// norvixctl profile ...: the manager's profiles.
+#include "norvixctl/commands.h"
+
+#include "norvixctl/private_file.h"
+#include "norvixctl/profile_file.h"
+#include "platform/files.h"
+#include "platform/odbc/session.h"
+#include "platform/pending_writes.h"
+#include "platform/registry/registry.h"
+#include "platform/settings.h"
+#include "tethra/profile_data_source.h"
+#include "tethra/profile_save.h"
+#include "tethra/profile_store.h"
+#include "tethra/server_types.h"
+#include "tethra/session_rules.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace norvixctl {
+namespace {
+
+// The stored spelling of name, or nothing when there is no such profile.
+std::optional<QString> storedName(const QStringList &names, const QString &name)
+{
+    for (const QString &stored : names)
+        if (stored.compare(name, Qt::CaseInsensitive) == 0)
+            return stored;
+    return std::nullopt;
+}
+
+// As in the window, no profile key means no profiles; but a store that we
+// may not read is no empty list.
+std::optional<QStringList> profileNames(Context &context)
+{
+    if (std::optional<QStringList> names = tethra::listProfiles(context.registry))
+        return names;
+    const QFileInfo store(context.registry.files().store);
+    if (store.exists() && !store.isReadable()) {
+        context.report.say(u"无法读取数据库连接: "_s + store.filePath());
+        return std::nullopt;
+    }
+    return QStringList();
+}
+
+// What the form checks before 保存 besides what profileProblem checks: a
+// server type that the box offers, or "ODBC", which is kept when stored.
+QString serverTypeProblem(const QString &serverType)
+{
+    if (serverType.isEmpty())
+        return u"请选择数据库类型."_s;
+    if (serverType != u"ODBC" && !tethra::serverTypes().contains(serverType))
+        return u"数据库类型 "_s + serverType + u" 不存在; 可用的类型: "_s + tethra::serverTypes().join(u", "_s)
+            + u", ODBC."_s;
+    return QString();
+}
+
+std::optional<QList<NamedProfile>> readProfileFile(Context &context)
+{
+    // "-": from stdin, so that a file with passwords need not be copied anywhere.
+    QFile file(context.argument);
+    if (context.argument == u"-" ? !file.open(stdin, QIODevice::ReadOnly) : !file.open(QIODevice::ReadOnly)) {
+        context.report.say(u"文件 "_s + context.argument + u" 无法读取: "_s + file.errorString());
+        return std::nullopt;
+    }
+    QString problem;
+    std::optional<QList<NamedProfile>> profiles = parseProfiles(file.readAll(), &problem);
+    if (!profiles) {
+        context.report.say(u"文件 "_s + context.argument + u" "_s + problem);
+        return std::nullopt;
+    }
+    for (const NamedProfile &p : *profiles) {
+        QString problem = serverTypeProblem(p.profile.serverType);
+        if (problem.isEmpty())
+            problem = tethra::profileProblem(p.name, p.profile);
+        if (!problem.isEmpty()) {
+            context.report.say(u"数据库连接 "_s + p.name + u": "_s + problem);
+            return std::nullopt;
+        }
+    }
+    return profiles;
+}
+
+enum class Imported { Unchanged, Written, Failed };
+
+Imported importProfile(Context &context, const QStringList &names, const NamedProfile &p)
+{
+    const std::optional<QString> stored = storedName(names, p.name);
+    const QString folder = platform::files::currentFolder();
+    const bool sameProfile = stored && tethra::readProfile(context.registry, *stored) == p.profile;
+    const bool dataSourceDue = tethra::savesDataSource(p.profile.serverType)
+        && platform::changesRegistry(context.registry, tethra::profileDataSourceWrites(folder, p.profile));
+    if (sameProfile && !dataSourceDue)
+        return Imported::Unchanged;
+    const int refusals = context.dialogs.refusals();
+    if (sameProfile)
+        tethra::registerProfileDataSource(context.registry, context.dialogs, folder, p.profile);
+    else if (!tethra::saveProfile(context.registry, context.dialogs, folder, stored.value_or(p.name), p.profile))
+        return Imported::Failed;
+    context.report.setChanged();
+    return context.dialogs.refusals() > refusals ? Imported::Failed : Imported::Written;
+}
+
+} // namespace
+
+Exit profileList(Context &context)
+{
+    const std::optional<QStringList> names = profileNames(context);
+    if (!names)
+        return Failed;
+    QJsonArray entries;
+    for (const QString &name : *names) {
+        const tethra::Profile p = tethra::readProfile(context.registry, name);
+        context.report.print(QStringList{name, p.serverType, p.user, p.server, p.database}.join(u'\t'));
+        entries.append(QJsonObject{{u"name"_s, name},
+                                   {u"serverType"_s, p.serverType},
+                                   {u"user"_s, p.user},
+                                   {u"server"_s, p.server},
+                                   {u"database"_s, p.database}});
+    }
+    context.report.set(u"profiles"_s, entries);
+    return Done;
+}
+
+Exit profileTest(Context &context)
+{
+    const std::optional<QStringList> names = profileNames(context);
+    if (!names)
+        return Failed;
+    const std::optional<QString> name = storedName(*names, context.argument);
+    if (!name) {
+        context.report.say(u"数据库连接 "_s + context.argument + u" 不存在."_s);
+        return Failed;
+    }
+    platform::Settings settings(u"tethra"_s);
+    platform::Session session(settings.sessionConfig());
+    tethra::applySessionRule(session.properties, tethra::readProfile(context.registry, *name));
+    session.connect();
+    if (session.sqlCode() != 0) {
+        context.report.say(*name + u" 数据库连接失败, 请更改数据库连接参数后重试.\n"_s + session.sqlErrText());
+        return Failed;
+    }
+    QString version;
+    QString database;
+    session.selectOneRow(u"select db_version , db_name from sys_dbinfo "_s, {&version, &database});
+    session.disconnect();
+    if (database.isEmpty() || version.isEmpty()) {
+        context.report.say(u"提示: "_s + *name + u" 数据库未安装norvix应用模块."_s);
+        return Failed;
+    }
+    context.report.database(database, version);
+    context.report.say(u"提示: "_s + *name + u" 数据库连接成功."_s);
+    return Done;
+}
+
+Exit profileImport(Context &context)
+{
+    const std::optional<QList<NamedProfile>> profiles = readProfileFile(context);
+    if (!profiles)
+        return Failed;
+    const std::optional<QStringList> names = profileNames(context);
+    if (!names)
+        return Failed;
+    QJsonArray written;
+    QJsonArray unchanged;
+    Exit exit = Done;
+    for (const NamedProfile &p : *profiles) {
+        switch (importProfile(context, *names, p)) {
+        case Imported::Unchanged:
+            context.report.say(u"数据库连接 "_s + p.name + u" 未改变."_s);
+            unchanged.append(p.name);
+            break;
+        case Imported::Written:
+            context.report.say(u"数据库连接 "_s + p.name + u" 已保存."_s);
+            written.append(p.name);
+            break;
+        case Imported::Failed:
+            exit = Failed;
+            break;
+        }
+    }
+    context.report.set(u"written"_s, written);
+    context.report.set(u"unchanged"_s, unchanged);
+    return exit;
+}
+
+Exit profileExport(Context &context)
+{
+    const std::optional<QStringList> names = profileNames(context);
+    if (!names)
+        return Failed;
+    QList<NamedProfile> profiles;
+    for (const QString &name : *names)
+        profiles.append({name, tethra::readProfile(context.registry, name)});
+    const QByteArray bytes = formatProfiles(profiles);
+    context.report.set(u"count"_s, int(profiles.size()));
+    if (holdsPrivately(context.argument, bytes)) {
+        context.report.say(u"文件 "_s + context.argument + u" 已是这些数据库连接, 未改变."_s);
+        return Done;
+    }
+    if (const QString problem = writePrivateFile(context.argument, bytes); !problem.isEmpty()) {
+        context.report.say(u"文件 "_s + context.argument + u" 写入失败: "_s + problem);
+        return Failed;
+    }
+    context.report.say(u"已导出 "_s + QString::number(profiles.size()) + u" 个数据库连接到 "_s + context.argument
+                       + u"."_s);
+    context.report.setChanged();
+    return Done;
+}
+
+} // namespace norvixctl
