@@ -12,7 +12,8 @@
 // Text goes through the narrow API as UTF-8. The Debian SQLite driver has no
 // wide entry points, and the driver manager maps wide text to such a driver by
 // dropping the high byte of each UTF-16 unit; UTF-8 survives both the SQLite
-// and the PostgreSQL Unicode driver unchanged.
+// and the PostgreSQL Unicode driver unchanged. Only FreeTDS's connect goes
+// through the wide entry point (see ConnectTarget::wide).
 
 namespace platform {
 
