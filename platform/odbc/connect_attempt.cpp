@@ -54,17 +54,23 @@ SQLRETURN connectWithLogin(SQLHDBC dbc, const ConnectTarget &target)
 // Connects; the failure text, or nothing on success.
 std::optional<QString> open(SQLHDBC dbc, const ConnectTarget &target)
 {
-    const auto failureOf = [dbc](SQLRETURN rc) -> std::optional<QString> {
+    const auto failureOf = [dbc](SQLRETURN rc, const QString &sent = {}) -> std::optional<QString> {
         if (SQL_SUCCEEDED(rc))
             return std::nullopt;
-        return odbc::failureText(odbc::diagnostics(SQL_HANDLE_DBC, dbc));
+        QList<odbc::Diagnostic> records = odbc::diagnostics(SQL_HANDLE_DBC, dbc);
+        // A driver that repeats the string it was given (the MDB driver
+        // does) would show the password.
+        for (odbc::Diagnostic &record : records)
+            if (!sent.isEmpty() && record.message.contains(sent))
+                record.message = QStringLiteral("驱动程序的信息中含有连接字符串, 已略去.");
+        return odbc::failureText(records);
     };
     if (target.kind == ConnectTarget::Kind::DriverString)
-        return failureOf(driverConnect(dbc, target));
+        return failureOf(driverConnect(dbc, target), target.connectionString);
     // Read fresh: the driver manager answers from a cache of 20 s and more.
     const DataSourceLookup found = lookUpDataSource(target.dataSource);
     if (const std::optional<ConnectTarget> whole = dataSourceTarget(target, found))
-        return failureOf(driverConnect(dbc, *whole));
+        return failureOf(driverConnect(dbc, *whole), whole->connectionString);
     const SQLRETURN rc = connectWithLogin(dbc, target);
     if (SQL_SUCCEEDED(rc) && found.state == DataSourceLookup::State::Missing) {
         // The driver manager answered from its cache for a data source that is gone.

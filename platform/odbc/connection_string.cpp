@@ -421,13 +421,22 @@ std::optional<ConnectTarget> dataSourceTarget(const ConnectTarget &target, const
     ConnectTarget whole;
     whole.kind = ConnectTarget::Kind::DriverString;
     whole.connectionString = driverAttribute(found.driver);
+    QString database;
+    bool dbq = false;
     for (const auto &[key, value] : found.attributes) {
         if (!plain(key) || !plain(value))
             return std::nullopt;
+        if (is(key, "Database"))
+            database = value;
+        dbq = dbq || is(key, "DBQ");
         // The login given wins over the data source's own.
         if (!(is(key, "UID") && !target.user.isEmpty()) && !(is(key, "PWD") && !target.password.isEmpty()))
             whole.connectionString += QLatin1Char(';') + key + QLatin1Char('=') + value;
     }
+    // Without a data source the MDB driver finds its file by DBQ only; the
+    // other drivers pass over a name they do not know.
+    if (!database.isEmpty() && !dbq)
+        whole.connectionString += QStringLiteral(";DBQ=") + database;
     if (!target.user.isEmpty())
         whole.connectionString += QStringLiteral(";UID=") + target.user;
     if (!target.password.isEmpty())

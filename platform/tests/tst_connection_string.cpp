@@ -286,15 +286,19 @@ void TestConnectionString::dataSourceTargets_data()
     const Attributes shop = {{u"Server"_s, u"localhost"_s}, {u"Port"_s, u"3306"_s}, {u"Database"_s, u"shop"_s},
                              {u"UID"_s, u"corvane"_s}};
     QTest::newRow("values of the data source") << QStringLiteral("ConnectString='DSN=shop;UID=;PWD=pemtor'") << u"MariaDB"_s
-                                               << u"DRIVER={MariaDB};Server=localhost;Port=3306;Database=shop;UID=corvane;PWD=pemtor"_s
+                                               << u"DRIVER={MariaDB};Server=localhost;Port=3306;Database=shop;UID=corvane;DBQ=shop;PWD=pemtor"_s
                                                << shop;
     QTest::newRow("given login wins") << QStringLiteral("ConnectString='DSN=shop;UID=sa;PWD=pw'") << u"MariaDB"_s
-                                      << u"DRIVER={MariaDB};Server=localhost;Port=3306;Database=shop;UID=sa;PWD=pw"_s
+                                      << u"DRIVER={MariaDB};Server=localhost;Port=3306;Database=shop;DBQ=shop;UID=sa;PWD=pw"_s
                                       << shop;
     QTest::newRow("freetds data source, server once")
         << QStringLiteral("ConnectString='DSN=ase;UID=sa;PWD=pw'") << u"FreeTDS"_s
         << u"DRIVER={FreeTDS};Server=10.0.0.5;Port=5000;TDS_Version=5.0;UID=sa;PWD=pw"_s
         << Attributes{{u"Server"_s, u"10.0.0.5"_s}, {u"Port"_s, u"5000"_s}, {u"TDS_Version"_s, u"5.0"_s}};
+    QTest::newRow("access file named once by DBQ")
+        << QStringLiteral("ConnectString='DSN=fin;UID=sa;PWD=pw'") << u"/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so"_s
+        << u"DRIVER={/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so};Database=/srv/fin.mdb;DBQ=/srv/fin.mdb;UID=sa;PWD=pw"_s
+        << Attributes{{u"Database"_s, u"/srv/fin.mdb"_s}};
     QTest::newRow("value that needs braces") << QStringLiteral("ConnectString='DSN=a;UID=sa;PWD=pw'") << sqlite << QString()
                                              << Attributes{{u"Database"_s, u"/srv/a;b.db"_s}};
 }
