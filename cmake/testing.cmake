@@ -17,3 +17,11 @@ function(norvix_add_test name)
             "ASAN_OPTIONS=path_list_append:fast_unwind_on_malloc=0;LSAN_OPTIONS=path_list_append:suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan-odbc.supp")
     endif()
 endfunction()
+
+# norvix_use_fake_driver(<test>): the test can load the stand-in driver of
+# tests/support and give it the functions it looks for.
+function(norvix_use_fake_driver name)
+    set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+    target_compile_definitions(${name} PRIVATE FAKE_ODBC_DRIVER="$<TARGET_FILE:fake_odbc_driver>")
+    add_dependencies(${name} fake_odbc_driver)
+endfunction()

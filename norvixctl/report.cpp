@@ -51,7 +51,8 @@ UnattendedDialogs::UnattendedDialogs(Report &report, bool yes)
 {
 }
 
-int UnattendedDialogs::messageBox(const QString &, const QString &text, Icon icon, Buttons buttons)
+int UnattendedDialogs::messageBox(const QString &, const QString &text, Icon icon, Buttons buttons,
+                                  const QString &details)
 {
     if (buttons == Buttons::YesNo) {
         if (!m_yes)
@@ -62,6 +63,8 @@ int UnattendedDialogs::messageBox(const QString &, const QString &text, Icon ico
     if (icon == Icon::StopSign)
         ++m_refusals;
     m_report.say(text);
+    if (!details.isEmpty()) // the driver's reason, which a window offers behind a button
+        m_report.say(details);
     return 1;
 }
 

@@ -45,7 +45,8 @@ class UnattendedDialogs : public platform::Dialogs
 public:
     UnattendedDialogs(Report &report, bool yes);
 
-    int messageBox(const QString &title, const QString &text, Icon icon, Buttons buttons) override;
+    int messageBox(const QString &title, const QString &text, Icon icon, Buttons buttons,
+                   const QString &details) override;
     FileChoice openFile(const QString &title, const QString &defaultExtension, const QString &filter,
                         const QString &initialFolder) override;
 

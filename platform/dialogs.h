@@ -23,8 +23,10 @@ public:
     virtual ~Dialogs() = default;
 
     // Returns 1 for OK or Yes, 2 for No. Yes/No boxes have No preselected.
+    // details, when given, is offered behind a button of the box (the
+    // driver's reason behind a failure the box states in its own words).
     virtual int messageBox(const QString &title, const QString &text, Icon icon = Icon::Information,
-                           Buttons buttons = Buttons::Ok) = 0;
+                           Buttons buttons = Buttons::Ok, const QString &details = QString()) = 0;
 
     // filter is "label,patterns", for example "SQL 文件 (*.sql),*.sql".
     virtual FileChoice openFile(const QString &title, const QString &defaultExtension,

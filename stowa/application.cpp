@@ -4,6 +4,7 @@
 #include "platform/gui/qt_texts.h"
 #include "platform/machine_registry.h"
 #include "platform/services.h"
+#include "platform/odbc/connect_attempt.h"
 #include "platform/odbc/session.h"
 #include "stowa/globals.h"
 #include "stowa/uf_getpath.h"
@@ -29,11 +30,13 @@ Application::Application()
     // takes that from the environment at its first call.
     platform::Session::useSystemDataSourcesOnly();
     sqlca = std::make_unique<platform::Session>(m_settings.sessionConfig());
+    sqlca->setWaiter(&m_progress);
 }
 
 Application::~Application()
 {
     m_window.reset();
+    platform::endIfConnectsRunning(0);
     sqlca.reset();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gui/connect_progress.h"
 #include "platform/gui/qt_dialogs.h"
 #include "platform/registry/registry.h"
 #include "platform/settings.h"
@@ -29,6 +30,7 @@ private:
     platform::Settings m_settings;
     std::unique_ptr<platform::Registry> m_registry;
     platform::QtDialogs m_dialogs;
+    platform::ConnectProgress m_progress;
     std::unique_ptr<w_tethra> m_window;
 };
 

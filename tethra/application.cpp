@@ -3,6 +3,7 @@
 #include "platform/gui/installation.h"
 #include "platform/gui/qt_texts.h"
 #include "platform/machine_registry.h"
+#include "platform/odbc/connect_attempt.h"
 #include "tethra/w_tethra.h"
 
 #include <QCoreApplication>
@@ -33,6 +34,7 @@ Application::Application()
     , m_registry(platform::openMachineRegistry())
     , m_sqlca(m_settings.sessionConfig())
 {
+    m_sqlca.setWaiter(&m_progress);
 }
 
 void Application::open()
@@ -40,6 +42,7 @@ void Application::open()
     w_tethra window(platform::Services{*m_registry, m_dialogs, m_sqlca, m_settings});
     QTimer::singleShot(0, &window, [&window] { platform::logShown(platform::Picture::ManagerIcon, window); });
     window.exec();
+    platform::endIfConnectsRunning(0);
 }
 
 } // namespace tethra

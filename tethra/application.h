@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gui/connect_progress.h"
 #include "platform/gui/qt_dialogs.h"
 #include "platform/registry/registry.h"
 #include "platform/odbc/session.h"
@@ -28,6 +29,7 @@ private:
     platform::Settings m_settings;
     std::unique_ptr<platform::Registry> m_registry;
     platform::QtDialogs m_dialogs;
+    platform::ConnectProgress m_progress;
     platform::Session m_sqlca;
 };
 

@@ -119,7 +119,7 @@ int w_tethra::wf_conndb()
 {
     const platform::BusyCursor busy;
     applySessionRule(m_services.session.properties, form());
-    m_services.session.connect();
+    m_services.session.connect(selectedName());
     return int(m_services.session.sqlCode());
 }
 
@@ -127,7 +127,7 @@ void w_tethra::reportConnectFailure()
 {
     const QString name = selectedName();
     m_services.dialogs.messageBox(u"提示"_s, name + u" 数据库连接失败, 请更改数据库连接参数后重试."_s,
-                                  Dialogs::Icon::StopSign);
+                                  Dialogs::Icon::StopSign, Dialogs::Buttons::Ok, m_services.session.sqlErrText());
     st_8->setText(u"提示: "_s + name + u" 数据库连接失败."_s);
 }
 

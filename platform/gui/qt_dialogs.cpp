@@ -80,13 +80,15 @@ QWidget *QtDialogs::owner() const
     return m_parent ? m_parent.data() : QApplication::activeWindow();
 }
 
-int QtDialogs::messageBox(const QString &title, const QString &text, Icon icon, Buttons buttons)
+int QtDialogs::messageBox(const QString &title, const QString &text, Icon icon, Buttons buttons,
+                          const QString &details)
 {
     // An empty title would show the program's name instead: a blank shows
     // nothing.
     QMessageBox box(qtIcon(icon), title.isEmpty() ? u" "_s : title, text, QMessageBox::NoButton, owner());
     // Driver messages and names may hold '<'; never take them for markup.
     box.setTextFormat(Qt::PlainText);
+    box.setDetailedText(details);
     const bool yesNo = buttons == Buttons::YesNo;
     box.setStandardButtons(yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
     const QMessageBox::StandardButton safe = yesNo ? QMessageBox::No : QMessageBox::Ok;

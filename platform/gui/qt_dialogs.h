@@ -16,7 +16,7 @@ public:
     explicit QtDialogs(QWidget *parent = nullptr);
 
     int messageBox(const QString &title, const QString &text, Icon icon = Icon::Information,
-                   Buttons buttons = Buttons::Ok) override;
+                   Buttons buttons = Buttons::Ok, const QString &details = QString()) override;
     FileChoice openFile(const QString &title, const QString &defaultExtension, const QString &filter,
                         const QString &initialFolder = QString()) override;
 

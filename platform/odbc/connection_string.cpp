@@ -123,91 +123,97 @@ HostPort splitHostPort(const QString &server, bool commaPort)
     return hp;
 }
 
+QString driverAttribute(QString driver)
+{
+    return QStringLiteral("DRIVER={") + driver.replace(QLatin1Char('}'), QStringLiteral("}}")) + QLatin1Char('}');
+}
+
+// How a driver reads a value in its connection string, as tried against the
+// drivers: FreeTDS takes a braced value up to the first '}' and never undoes
+// "}}"; psqlodbc undoes braces for PWD only and keeps them in every other
+// value; the Firebird driver's documentation gives no quoting at all.
+enum class Carrier { Tds, Postgres, Firebird };
+
+struct ValueRule
+{
+    const char *refused; // characters the driver cannot read back
+    bool braces; // whether a value may go in braces
+};
+
+ValueRule ruleFor(Carrier carrier, bool password)
+{
+    switch (carrier) {
+    case Carrier::Tds:
+        return {"}", true};
+    case Carrier::Postgres:
+        return password ? ValueRule{"", true} : ValueRule{";{}", false};
+    case Carrier::Firebird:
+        break;
+    }
+    return {";{}", false};
+}
+
 class DriverString
 {
 public:
-    explicit DriverString(QString driver)
-        : m_text(QStringLiteral("DRIVER={") + driver.replace(QLatin1Char('}'), QStringLiteral("}}"))
-                 + QLatin1Char('}'))
+    DriverString(const QString &driver, Carrier carrier)
+        : m_text(driverAttribute(driver))
+        , m_carrier(carrier)
     {
     }
-    DriverString &add(const char *key, const QString &value) { return add(QLatin1String(key), value); }
-    DriverString &add(QLatin1String key, const QString &value) { return add(QString(key), value); }
-    DriverString &add(const QString &key, const QString &value)
+    // field names the value for the user; values of our own have none.
+    DriverString &add(const char *key, const QString &value, const QString &field = {})
     {
-        m_text += QLatin1Char(';') + key + QLatin1Char('=') + connectionValue(value);
+        const ValueRule rule = ruleFor(m_carrier, field == kPasswordField);
+        for (const char *c = rule.refused; *c && m_refusal.isEmpty() && !field.isEmpty(); ++c)
+            if (value.contains(QLatin1Char(*c)))
+                m_refusal = QStringLiteral("%1不能包含 %2 字符").arg(field, QString(QLatin1Char(*c)));
+        m_text += QLatin1Char(';') + QLatin1String(key) + QLatin1Char('=')
+            + (rule.braces ? connectionValue(value) : value);
         return *this;
     }
-    DriverString &addIfSet(const char *key, const QString &value)
+    DriverString &addIfSet(const char *key, const QString &value, const QString &field = {})
     {
-        return value.isEmpty() ? *this : add(key, value);
+        return value.isEmpty() ? *this : add(key, value, field);
     }
-    DriverString &login(const SessionProperties &p) { return add("UID", p.logId).add("PWD", p.logPass); }
-
-    const QString &text() const { return m_text; }
-    ConnectTarget target(const QString &password) const
+    DriverString &login(const SessionProperties &p)
     {
+        return add("UID", p.logId, kUserField).add("PWD", p.logPass, kPasswordField);
+    }
+
+    ConnectTarget target() const
+    {
+        if (!m_refusal.isEmpty())
+            return invalid(m_refusal);
         ConnectTarget t;
         t.kind = ConnectTarget::Kind::DriverString;
         t.connectionString = m_text;
-        t.password = password;
+        // FreeTDS reads the narrow entry points' bytes as Latin-1.
+        t.wide = m_carrier == Carrier::Tds;
         return t;
     }
 
+    static inline const QString kUserField = QStringLiteral("登陆用户");
+    static inline const QString kPasswordField = QStringLiteral("登陆密码");
+    static inline const QString kDatabaseField = QStringLiteral("数据库名称");
+    static inline const QString kServerField = QStringLiteral("数据库服务器");
+
 private:
     QString m_text;
+    Carrier m_carrier;
+    QString m_refusal;
 };
 
 ConnectTarget tds(const SessionConfig &config, const SessionProperties &p, const HostPort &server,
                   const QString &database, const char *tdsVersion)
 {
-    return DriverString(config.tdsDriver)
-        .add("SERVER", server.host)
+    return DriverString(config.tdsDriver, Carrier::Tds)
+        .add("SERVER", server.host, DriverString::kServerField)
         .addIfSet("PORT", server.port)
-        .addIfSet("DATABASE", database)
+        .addIfSet("DATABASE", database, DriverString::kDatabaseField)
         .login(p)
         .add("TDS_Version", QLatin1String(tdsVersion))
-        .target(p.logPass);
-}
-
-// The value of a PWD attribute in a connection string used as given, braces
-// honoured, so that it can be kept out of messages.
-QString passwordIn(const QString &connectionString)
-{
-    qsizetype i = 0;
-    const qsizetype n = connectionString.size();
-    while (i < n) {
-        const qsizetype eq = connectionString.indexOf(QLatin1Char('='), i);
-        if (eq < 0)
-            break;
-        const QString key = connectionString.mid(i, eq - i).section(QLatin1Char(';'), -1).trimmed();
-        QString value;
-        i = eq + 1;
-        if (i < n && connectionString.at(i) == QLatin1Char('{')) {
-            for (++i; i < n; ++i) {
-                if (connectionString.at(i) == QLatin1Char('}')) {
-                    if (i + 1 < n && connectionString.at(i + 1) == QLatin1Char('}'))
-                        ++i;
-                    else
-                        break;
-                }
-                value += connectionString.at(i);
-            }
-            ++i;
-        } else {
-            const qsizetype end = connectionString.indexOf(QLatin1Char(';'), i);
-            value = connectionString.mid(i, (end < 0 ? n : end) - i);
-            i = end < 0 ? n : end;
-        }
-        if (key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
-            || key.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0)
-            return value;
-        i = connectionString.indexOf(QLatin1Char(';'), i);
-        if (i < 0)
-            break;
-        ++i;
-    }
-    return {};
+        .target();
 }
 
 // "DSN=d;UID=u;PWD=p" read as attributes, braces honoured; nothing when the
@@ -271,7 +277,6 @@ ConnectTarget odbc(const Parameters &parameters)
         ConnectTarget t;
         t.kind = ConnectTarget::Kind::DriverString;
         t.connectionString = text;
-        t.password = passwordIn(text);
         return t;
     }
     const qsizetype uid = text.lastIndexOf(uidMark, pwd - 5, Qt::CaseInsensitive);
@@ -301,12 +306,12 @@ ConnectTarget postgres(const SessionProperties &p, const SessionConfig &config, 
     if (!startsWithCi(url, kPostgresUrl) || slash < 0)
         return badUrl(kPostgresUrl + QStringLiteral("server/database"));
     const HostPort server = splitHostPort(rest.left(slash), false);
-    return DriverString(config.postgresDriver)
-        .add("SERVER", server.host)
+    return DriverString(config.postgresDriver, Carrier::Postgres)
+        .add("SERVER", server.host, DriverString::kServerField)
         .addIfSet("PORT", server.port)
-        .add("DATABASE", rest.mid(slash + 1))
+        .add("DATABASE", rest.mid(slash + 1), DriverString::kDatabaseField)
         .login(p)
-        .target(p.logPass);
+        .target();
 }
 
 ConnectTarget sqlServer(const SessionProperties &p, const SessionConfig &config, const QString &url)
@@ -337,13 +342,18 @@ ConnectTarget firebird(const SessionProperties &p, const SessionConfig &config, 
                  : server.port.isEmpty() ? server.host + QLatin1Char(':') + path
                                          : server.host + QLatin1Char('/') + server.port + QLatin1Char(':') + path;
     }
-    return DriverString(config.firebirdDriver).add("DBNAME", dbname).login(p).target(p.logPass);
+    return DriverString(config.firebirdDriver, Carrier::Firebird)
+        .add("DBNAME", dbname, DriverString::kDatabaseField)
+        .login(p)
+        .target();
 }
 
 ConnectTarget jdbc(const SessionProperties &p, const SessionConfig &config, const Parameters &parameters)
 {
     const QString driver = parameters.value(QStringLiteral("driver")).trimmed();
-    const QString url = parameters.value(QStringLiteral("url")).trimmed();
+    // A blank at the end belongs to the database name.
+    QString url = parameters.value(QStringLiteral("url"));
+    url.remove(0, std::find_if(url.cbegin(), url.cend(), [](QChar c) { return !c.isSpace(); }) - url.cbegin());
     if (driver == QLatin1String("org.postgresql.Driver"))
         return postgres(p, config, url);
     if (driver == QLatin1String("com.microsoft.sqlserver.jdbc.SQLServerDriver"))
@@ -399,24 +409,41 @@ QString odbcConnectParameters(const QString &dataSource, const QString &user, co
         + QLatin1Char('\'');
 }
 
-QString dataSourceString(const ConnectTarget &target, const DataSourceLookup &found)
+std::optional<ConnectTarget> dataSourceTarget(const ConnectTarget &target, const DataSourceLookup &found)
 {
     const auto plain = [](const QString &value) { return connectionValue(value) == value; };
-    if (target.kind != ConnectTarget::Kind::DataSource || found.driver.isEmpty() || target.dataSource.isEmpty()
-        || !plain(target.dataSource) || !plain(target.user) || !plain(target.password))
-        return {};
-    DriverString text(found.driver);
-    text.add("DSN", target.dataSource);
+    if (target.kind != ConnectTarget::Kind::DataSource || found.driver.isEmpty() || !plain(target.dataSource)
+        || !plain(target.user) || !plain(target.password))
+        return std::nullopt;
+    const auto is = [](const QString &key, const char *name) {
+        return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    ConnectTarget whole;
+    whole.kind = ConnectTarget::Kind::DriverString;
+    whole.connectionString = driverAttribute(found.driver);
+    QString database;
+    bool dbq = false;
     for (const auto &[key, value] : found.attributes) {
         if (!plain(key) || !plain(value))
-            return {};
+            return std::nullopt;
+        if (is(key, "Database"))
+            database = value;
+        dbq = dbq || is(key, "DBQ");
         // The login given wins over the data source's own.
-        const bool login = key.compare(QLatin1String("UID"), Qt::CaseInsensitive) == 0
-            || key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0;
-        if (!login || (key.compare(QLatin1String("UID"), Qt::CaseInsensitive) == 0 ? target.user : target.password).isEmpty())
-            text.add(key, value);
+        if (!(is(key, "UID") && !target.user.isEmpty()) && !(is(key, "PWD") && !target.password.isEmpty()))
+            whole.connectionString += QLatin1Char(';') + key + QLatin1Char('=') + value;
     }
-    return text.addIfSet("UID", target.user).addIfSet("PWD", target.password).text();
+    // Without a data source the MDB driver finds its file by DBQ only; the
+    // other drivers pass over a name they do not know.
+    if (!database.isEmpty() && !dbq)
+        whole.connectionString += QStringLiteral(";DBQ=") + database;
+    if (!target.user.isEmpty())
+        whole.connectionString += QStringLiteral(";UID=") + target.user;
+    if (!target.password.isEmpty())
+        whole.connectionString += QStringLiteral(";PWD=") + target.password;
+    // FreeTDS reads the narrow entry points' bytes as Latin-1.
+    whole.wide = found.driver.contains(QLatin1String("tds"), Qt::CaseInsensitive);
+    return whole;
 }
 
 ConnectTarget connectTarget(const SessionProperties &properties, const SessionConfig &config)

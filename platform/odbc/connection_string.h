@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace platform {
 
 // What the session hands to the driver manager for the current properties.
@@ -19,8 +21,9 @@ struct ConnectTarget
     QString connectionString;
     QString dataSource;
     QString user;
-    QString password; // also the text to keep out of every message
+    QString password;
     QString error;
+    bool wide = false; // through the UTF-16 entry point
 
     bool ok() const { return kind != Kind::Invalid; }
 };
@@ -38,7 +41,9 @@ struct ConnectTarget
 // them, are read whole. Any other ConnectString text is used unchanged.
 //
 // The JDBC, OLE DB, SQL Native Client and Sybase interfaces become DRIVER=
-// strings for the configured drivers, each value quoted by connectionValue().
+// strings for the configured drivers. A value goes in as that driver reads it
+// back, or the target is invalid with a reason naming the field ("登陆密码不能包含
+// } 字符"): no value can add an attribute or change another.
 QString connectionValue(const QString &value);
 ConnectTarget connectTarget(const SessionProperties &properties, const SessionConfig &config);
 
@@ -48,13 +53,14 @@ ConnectTarget connectTarget(const SessionProperties &properties, const SessionCo
 // so every value reaches the driver as given.
 QString odbcConnectParameters(const QString &dataSource, const QString &user, const QString &password);
 
-// A DataSource target as DRIVER={driver};DSN=d;<its values>;UID=u;PWD=p for
+// A DataSource target as DRIVER={driver};<its values>;UID=u;PWD=p for
 // SQLDriverConnect, with the driver and values that the data-source files hold
-// now: the driver manager then does not answer from its stale cache, and drivers
-// that ignore the data source once DRIVER= is given still get its values. Empty
-// UID and PWD are left out, as SQLConnect leaves the data source's own. Empty as
-// a whole when a value would need braces, since that is only safe through
-// SQLConnect.
-QString dataSourceString(const ConnectTarget &target, const DataSourceLookup &found);
+// now. Without DSN= the driver looks nothing up in the data-source files
+// (with thousands of data sources each look-up reads them whole), the driver
+// manager does not answer from its stale cache, and a driver that takes a
+// server from the data source does not see it twice. Empty UID and PWD are
+// left out, as SQLConnect leaves the data source's own. Nothing when a value
+// would need braces, since that is only safe through SQLConnect.
+std::optional<ConnectTarget> dataSourceTarget(const ConnectTarget &target, const DataSourceLookup &found);
 
 } // namespace platform

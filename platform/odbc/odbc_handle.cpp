@@ -51,6 +51,12 @@ QString errorText(const QList<Diagnostic> &records)
     return lines.join(QLatin1Char('\n'));
 }
 
+QString failureText(const QList<Diagnostic> &records)
+{
+    return records.isEmpty() ? errorText({{QStringLiteral("HY000"), QStringLiteral("驱动程序报告了失败, 但没有给出信息.")}})
+                             : errorText(records);
+}
+
 void freeHandle(SQLSMALLINT type, SQLHANDLE handle)
 {
     if (type == SQL_HANDLE_DBC) {

@@ -24,6 +24,9 @@ QList<Diagnostic> diagnostics(SQLSMALLINT type, SQLHANDLE handle);
 // followed by the message, records one after another.
 QString errorText(const QList<Diagnostic> &records);
 
+// errorText of the records, or a text of our own when the driver gave none.
+QString failureText(const QList<Diagnostic> &records);
+
 // Frees a handle; a connection is rolled back and disconnected first, so a
 // handle that goes out of scope never leaks an open connection.
 void freeHandle(SQLSMALLINT type, SQLHANDLE handle);

@@ -1,8 +1,7 @@
 #include "platform/odbc/session.h"
 
 #include "platform/odbc/connection_string.h"
-#include "platform/odbc/data_source_copy.h"
-#include "platform/odbc/data_sources.h"
+#include "platform/odbc/connect_attempt.h"
 #include "platform/odbc/odbc_handle.h"
 
 #include <QStringList>
@@ -13,7 +12,8 @@
 // Text goes through the narrow API as UTF-8. The Debian SQLite driver has no
 // wide entry points, and the driver manager maps wide text to such a driver by
 // dropping the high byte of each UTF-16 unit; UTF-8 survives both the SQLite
-// and the PostgreSQL Unicode driver unchanged.
+// and the PostgreSQL Unicode driver unchanged. Only FreeTDS's connect goes
+// through the wide entry point (see ConnectTarget::wide).
 
 namespace platform {
 
@@ -24,12 +24,6 @@ QString ownError(const char *state, const QString &message)
     return odbc::errorText({{QLatin1String(state), message}});
 }
 
-QString failureText(const QList<odbc::Diagnostic> &records)
-{
-    return records.isEmpty() ? ownError("HY000", QStringLiteral("驱动程序报告了失败, 但没有给出信息."))
-                             : odbc::errorText(records);
-}
-
 QString notConnected()
 {
     return ownError("08003", QStringLiteral("未连接数据库."));
@@ -38,52 +32,6 @@ QString notConnected()
 SQLCHAR *sqlText(QByteArray &bytes)
 {
     return reinterpret_cast<SQLCHAR *>(bytes.data());
-}
-
-SQLRETURN driverConnect(SQLHDBC dbc, const QString &connectionString)
-{
-    QByteArray text = connectionString.toUtf8();
-    return SQLDriverConnect(dbc, nullptr, sqlText(text), SQLSMALLINT(text.size()), nullptr, 0, nullptr,
-                            SQL_DRIVER_NOPROMPT);
-}
-
-// The login goes to SQLConnect as separate arguments, out of every parser's reach.
-SQLRETURN connectWithLogin(SQLHDBC dbc, const ConnectTarget &target)
-{
-    QByteArray dsn = target.dataSource.toUtf8();
-    QByteArray user = target.user.toUtf8();
-    QByteArray password = target.password.toUtf8();
-    return SQLConnect(dbc, sqlText(dsn), SQLSMALLINT(dsn.size()), sqlText(user), SQLSMALLINT(user.size()),
-                      sqlText(password), SQLSMALLINT(password.size()));
-}
-
-std::optional<QString> failureOf(SQLHDBC dbc, SQLRETURN rc)
-{
-    if (SQL_SUCCEEDED(rc))
-        return std::nullopt;
-    return failureText(odbc::diagnostics(SQL_HANDLE_DBC, dbc));
-}
-
-// Connects; the failure text, or nothing on success.
-std::optional<QString> open(SQLHDBC dbc, const ConnectTarget &target)
-{
-    if (target.kind == ConnectTarget::Kind::DriverString)
-        return failureOf(dbc, driverConnect(dbc, target.connectionString));
-    // Naming the driver that the files name now keeps the driver manager's
-    // cached look-up out of it; a login that needs braces cannot go that way.
-    const DataSourceLookup found = lookUpDataSource(target.dataSource);
-    const QString text = dataSourceString(target, found);
-    if (!text.isEmpty()) {
-        const DataSourceCopy copy(target.dataSource, found);
-        return failureOf(dbc, driverConnect(dbc, text));
-    }
-    const SQLRETURN rc = connectWithLogin(dbc, target);
-    if (SQL_SUCCEEDED(rc) && found.state == DataSourceLookup::State::Missing) {
-        // The driver manager answered from its cache for a data source that is gone.
-        SQLDisconnect(dbc);
-        return ownError("IM002", QStringLiteral("数据源 \"%1\" 已不存在.").arg(target.dataSource));
-    }
-    return failureOf(dbc, rc);
 }
 
 // One statement run directly; the handle keeps any result set open.
@@ -136,25 +84,24 @@ std::optional<QString> readColumn(SQLHSTMT statement, SQLUSMALLINT column)
 
 struct Session::Handles
 {
-    odbc::EnvironmentHandle environment; // made at the first connect, kept
+    // Made at the first connect, kept; attempts still running share it.
+    std::shared_ptr<odbc::EnvironmentHandle> environment;
     odbc::ConnectionHandle connection; // set while connected
     bool autoCommit = true;
-    QStringList secrets; // passwords of the last connect, kept out of messages
 
     // The failure text, or nothing when the environment is ready.
     std::optional<QString> prepareEnvironment()
     {
         if (environment)
             return std::nullopt;
-        environment = odbc::EnvironmentHandle::allocate(SQL_NULL_HANDLE);
-        if (!environment)
+        auto made = std::make_shared<odbc::EnvironmentHandle>(odbc::EnvironmentHandle::allocate(SQL_NULL_HANDLE));
+        if (!*made)
             return ownError("HY001", QStringLiteral("无法分配 ODBC 环境."));
-        if (SQL_SUCCEEDED(SQLSetEnvAttr(environment.get(), SQL_ATTR_ODBC_VERSION,
-                                        reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)))
-            return std::nullopt;
-        const QString text = failureText(environment.diagnostics());
-        environment.reset();
-        return text;
+        if (!SQL_SUCCEEDED(SQLSetEnvAttr(made->get(), SQL_ATTR_ODBC_VERSION,
+                                         reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)))
+            return odbc::failureText(made->diagnostics());
+        environment = std::move(made);
+        return std::nullopt;
     }
 };
 
@@ -189,20 +136,11 @@ void Session::succeed(long code)
 
 void Session::fail(const QString &errorText)
 {
-    QStringList secrets = m_handles->secrets;
-    secrets << properties.logPass;
-    for (qsizetype i = 0, n = secrets.size(); i < n; ++i) // also as braced in a connection string
-        secrets << QString(secrets.at(i)).replace(QLatin1Char('}'), QStringLiteral("}}"));
-    secrets.removeAll(QString());
-    secrets.removeDuplicates();
-    std::sort(secrets.begin(), secrets.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
     m_sqlCode = -1;
     m_sqlErrText = errorText;
-    for (const QString &secret : std::as_const(secrets))
-        m_sqlErrText.replace(secret, QStringLiteral("********"));
 }
 
-void Session::connect()
+void Session::connect(const QString &shownName)
 {
     if (isConnected()) {
         disconnect();
@@ -210,27 +148,27 @@ void Session::connect()
             return;
     }
     const ConnectTarget target = connectTarget(properties, m_config);
-    m_handles->secrets = {target.password, properties.logPass};
     if (!target.ok())
         return fail(ownError("08001", target.error));
-
     if (const std::optional<QString> failure = m_handles->prepareEnvironment())
         return fail(*failure);
-    const odbc::EnvironmentHandle &env = m_handles->environment;
-    odbc::ConnectionHandle dbc = odbc::ConnectionHandle::allocate(env.get());
-    if (!dbc)
-        return fail(failureText(env.diagnostics()));
-    const auto timeout = SQLULEN(std::max(m_config.loginTimeoutSeconds, 0));
-    if (!SQL_SUCCEEDED(SQLSetConnectAttr(dbc.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(timeout), 0)))
-        return fail(failureText(dbc.diagnostics()));
-    if (const std::optional<QString> failure = open(dbc.get(), target))
-        return fail(*failure);
-    if (!properties.autoCommit
-        && !SQL_SUCCEEDED(SQLSetConnectAttr(dbc.get(), SQL_ATTR_AUTOCOMMIT,
-                                            reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
-        return fail(failureText(dbc.diagnostics())); // the handle disconnects as it goes
+    auto attempt = std::make_shared<ConnectAttempt>(m_handles->environment, target, properties.autoCommit,
+                                                    m_config.loginTimeoutSeconds);
+    ConnectAttempt::Outcome outcome;
+    if (!m_waiter) {
+        outcome = attempt->runHere();
+    } else {
+        ConnectAttempt::start(attempt);
+        if (!m_waiter->wait(*attempt, shownName.isEmpty() ? target.dataSource : shownName)) {
+            attempt->abandon();
+            return fail(ownError("HY008", QStringLiteral("连接已取消.")));
+        }
+        outcome = attempt->take();
+    }
+    if (!outcome.connection)
+        return fail(outcome.failure);
     m_handles->autoCommit = properties.autoCommit;
-    m_handles->connection = std::move(dbc);
+    m_handles->connection = std::move(outcome.connection);
     succeed(0);
 }
 
@@ -261,7 +199,7 @@ void Session::executeImmediate(const QString &statement)
     if (r.rc == SQL_NO_DATA)
         return succeed(100);
     if (!SQL_SUCCEEDED(r.rc))
-        return fail(failureText(r.problems));
+        return fail(odbc::failureText(r.problems));
     succeed(0);
 }
 
@@ -273,11 +211,11 @@ void Session::selectOneRow(const QString &query, std::initializer_list<QString *
     if (r.rc == SQL_NO_DATA)
         return succeed(100);
     if (!SQL_SUCCEEDED(r.rc))
-        return fail(failureText(r.problems));
+        return fail(odbc::failureText(r.problems));
     const SQLHSTMT statement = r.statement.get();
     SQLSMALLINT columns = 0;
     if (!SQL_SUCCEEDED(SQLNumResultCols(statement, &columns)))
-        return fail(failureText(r.statement.diagnostics()));
+        return fail(odbc::failureText(r.statement.diagnostics()));
     if (columns == 0)
         return fail(ownError("07005", QStringLiteral("语句没有返回可读取的行.")));
     if (qsizetype(columns) != qsizetype(into.size()))
@@ -287,19 +225,19 @@ void Session::selectOneRow(const QString &query, std::initializer_list<QString *
     if (rc == SQL_NO_DATA)
         return succeed(100);
     if (!SQL_SUCCEEDED(rc))
-        return fail(failureText(r.statement.diagnostics()));
+        return fail(odbc::failureText(r.statement.diagnostics()));
     QStringList values;
     for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c) {
         const std::optional<QString> value = readColumn(statement, c);
         if (!value)
-            return fail(failureText(r.statement.diagnostics()));
+            return fail(odbc::failureText(r.statement.diagnostics()));
         values << *value;
     }
     rc = SQLFetch(statement);
     if (SQL_SUCCEEDED(rc))
         return fail(ownError("21000", QStringLiteral("查询返回了多于一行.")));
     if (rc != SQL_NO_DATA)
-        return fail(failureText(r.statement.diagnostics()));
+        return fail(odbc::failureText(r.statement.diagnostics()));
     qsizetype i = 0;
     for (QString *target : into) {
         if (target)

@@ -28,8 +28,21 @@ struct SessionProperties
     QString dbParm; // connection parameters, e.g. "ConnectString='DSN=x;UID=u;PWD=p'"
 };
 
+class ConnectAttempt;
+
+// Waits, on the session's thread, for a connect that runs on another one.
+class ConnectWaiter
+{
+public:
+    virtual ~ConnectWaiter() = default;
+    // Returns true once the attempt is over, false when the user gave it up.
+    // name says what is being connected.
+    virtual bool wait(ConnectAttempt &attempt, const QString &name) = 0;
+};
+
 // The program's database session over the ODBC driver manager. Result code 0 is
-// success, 100 no row found, -1 any failure; the error text never holds a password.
+// success, 100 no row found, -1 any failure; no error text is made with a
+// password or a connection string in it.
 // Error text: for each diagnostic record a line "SQLSTATE=xxxxx" and then the
 // driver's message; empty after success.
 class Session
@@ -47,8 +60,13 @@ public:
     bool isConnected() const;
 
     // A session that is still connected is disconnected first (as below); if
-    // that fails, connect stops there with its failure.
-    void connect();
+    // that fails, connect stops there with its failure. With a waiter the
+    // driver runs on a thread of its own while the waiter waits; shownName
+    // (else the data source) is what the waiter shows. Once connected, the
+    // connection is this thread's.
+    void connect(const QString &shownName = {});
+    // nullptr: connects on the calling thread.
+    void setWaiter(ConnectWaiter *waiter) { m_waiter = waiter; }
     // Commits pending work when automatic commit is off, then closes. Not
     // connected: -1 with SQLSTATE 08003.
     void disconnect();
@@ -70,6 +88,7 @@ private:
 
     SessionConfig m_config;
     std::unique_ptr<Handles> m_handles;
+    ConnectWaiter *m_waiter = nullptr;
     long m_sqlCode = 0;
     QString m_sqlErrText;
 };

@@ -44,8 +44,8 @@ private slots:
     void dataSources();
     void odbcConnectParameters_data();
     void odbcConnectParameters();
-    void dataSourceStrings_data();
-    void dataSourceStrings();
+    void dataSourceTargets_data();
+    void dataSourceTargets();
     void errors_data();
     void errors();
     void configuredDriverNames();
@@ -78,114 +78,104 @@ void TestConnectionString::driverStrings_data()
 {
     QTest::addColumn<SessionProperties>("properties");
     QTest::addColumn<QString>("expected");
-    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("wide"); // FreeTDS reads narrow text as Latin-1
 
     const QString jdbc = QStringLiteral("JDBC");
-    const QString pw = QStringLiteral("pw");
     QTest::newRow("postgres")
         << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://db.example:5432/erp")))
-        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=db.example;PORT=5432;DATABASE=erp;UID=sa;PWD=pw") << pw;
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=db.example;PORT=5432;DATABASE=erp;UID=sa;PWD=pw") << false;
     QTest::newRow("postgres without port")
         << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://db.example/erp")))
-        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=db.example;DATABASE=erp;UID=sa;PWD=pw") << pw;
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=db.example;DATABASE=erp;UID=sa;PWD=pw") << false;
     QTest::newRow("postgres ipv6")
         << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://[::1]:5433/erp")))
-        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=::1;PORT=5433;DATABASE=erp;UID=sa;PWD=pw") << pw;
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=::1;PORT=5433;DATABASE=erp;UID=sa;PWD=pw") << false;
     QTest::newRow("postgres password with attributes")
         << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://h/erp")), {}, {}, QStringLiteral("sa"),
                  QStringLiteral("p;UID=postgres;DATABASE=x"))
         << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=erp;UID=sa;PWD={p;UID=postgres;DATABASE=x}")
-        << QStringLiteral("p;UID=postgres;DATABASE=x");
+        << false;
     QTest::newRow("postgres password with brace and quote")
         << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://h/erp")), {}, {}, QStringLiteral("sa"),
                  QStringLiteral("a};UID=x'"))
         << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=erp;UID=sa;PWD={a}};UID=x'}")
-        << QStringLiteral("a};UID=x'");
+        << false;
     QTest::newRow("postgres user with leading blank")
         << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://h/erp")), {}, {}, QStringLiteral(" sa"))
-        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=erp;UID={ sa};PWD=pw") << pw;
-    QTest::newRow("postgres database with attribute")
-        << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://h/erp;UID=postgres")))
-        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE={erp;UID=postgres};UID=sa;PWD=pw") << pw;
-    QTest::newRow("postgres server with attribute")
-        << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://h;SERVER=evil/erp")))
-        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER={h;SERVER=evil};DATABASE=erp;UID=sa;PWD=pw") << pw;
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=erp;UID= sa;PWD=pw") << false;
     QTest::newRow("postgres doubled quote")
         << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://h/o''brien")))
-        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=o'brien;UID=sa;PWD=pw") << pw;
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=o'brien;UID=sa;PWD=pw") << false;
     QTest::newRow("interface name ignores case")
         << props(QStringLiteral("jdbc"), postgresParm(QStringLiteral("jdbc:postgresql://h/erp")))
-        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=erp;UID=sa;PWD=pw") << pw;
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=erp;UID=sa;PWD=pw") << false;
 
     const QString sqlServer = QStringLiteral("Driver='com.microsoft.sqlserver.jdbc.SQLServerDriver',URL='jdbc:sqlserver://");
     QTest::newRow("sql server jdbc")
         << props(jdbc, sqlServer + QStringLiteral("srv01:1433;databasename=erp'"))
-        << QStringLiteral("DRIVER={FreeTDS};SERVER=srv01;PORT=1433;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4") << pw;
+        << QStringLiteral("DRIVER={FreeTDS};SERVER=srv01;PORT=1433;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4") << true;
     QTest::newRow("sql server jdbc instance")
         << props(jdbc, sqlServer + QStringLiteral("srv01\\inst;databaseName=erp'"))
-        << QStringLiteral("DRIVER={FreeTDS};SERVER=srv01\\inst;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4") << pw;
+        << QStringLiteral("DRIVER={FreeTDS};SERVER=srv01\\inst;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4") << true;
     QTest::newRow("sql server jdbc database with property")
         << props(jdbc, sqlServer + QStringLiteral("srv01;databasename=erp;user=x'"))
-        << QStringLiteral("DRIVER={FreeTDS};SERVER=srv01;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4") << pw;
+        << QStringLiteral("DRIVER={FreeTDS};SERVER=srv01;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4") << true;
 
     const QString oleDb = QStringLiteral("OLE DB");
     QTest::newRow("ole db")
         << props(oleDb, QStringLiteral("PROVIDER='SQLOLEDB',DATASOURCE='srv01',PROVIDERSTRING='database=erp'"))
-        << QStringLiteral("DRIVER={FreeTDS};SERVER=srv01;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4") << pw;
+        << QStringLiteral("DRIVER={FreeTDS};SERVER=srv01;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4") << true;
     QTest::newRow("ole db with port")
         << props(oleDb, QStringLiteral("PROVIDER='SQLOLEDB',DATASOURCE='srv01,1433',PROVIDERSTRING='database=erp'"))
         << QStringLiteral("DRIVER={FreeTDS};SERVER=srv01;PORT=1433;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4")
-        << pw;
+        << true;
     QTest::newRow("ole db from properties")
         << props(oleDb, QStringLiteral("PROVIDER='SQLOLEDB'"), QStringLiteral("srv02"), QStringLiteral("erp2"))
-        << QStringLiteral("DRIVER={FreeTDS};SERVER=srv02;DATABASE=erp2;UID=sa;PWD=pw;TDS_Version=7.4") << pw;
+        << QStringLiteral("DRIVER={FreeTDS};SERVER=srv02;DATABASE=erp2;UID=sa;PWD=pw;TDS_Version=7.4") << true;
     QTest::newRow("ole db server with quote and attribute")
         << props(oleDb, QStringLiteral("PROVIDER='SQLOLEDB',DATASOURCE='s''1;UID=evil',PROVIDERSTRING='database=erp'"))
-        << QStringLiteral("DRIVER={FreeTDS};SERVER={s'1;UID=evil};DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4") << pw;
+        << QStringLiteral("DRIVER={FreeTDS};SERVER={s'1;UID=evil};DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4") << true;
 
     QTest::newRow("native client")
         << props(QStringLiteral("SNC SQL Native Client(OLE DB)"), QStringLiteral("Database='erp'"),
                  QStringLiteral("srv01"))
-        << QStringLiteral("DRIVER={FreeTDS};SERVER=srv01;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4") << pw;
+        << QStringLiteral("DRIVER={FreeTDS};SERVER=srv01;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4") << true;
     QTest::newRow("native client with port")
         << props(QStringLiteral("SNC SQL Native Client(OLE DB)"), QStringLiteral("Database='erp'"),
                  QStringLiteral("srv01:1433"))
-        << QStringLiteral("DRIVER={FreeTDS};SERVER=srv01;PORT=1433;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4") << pw;
+        << QStringLiteral("DRIVER={FreeTDS};SERVER=srv01;PORT=1433;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4") << true;
     QTest::newRow("sybase")
         << props(QStringLiteral("SYC Adaptive Server Enterprise"), QString(), QStringLiteral("ase01"),
                  QStringLiteral("erp"))
-        << QStringLiteral("DRIVER={FreeTDS};SERVER=ase01;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=5.0") << pw;
+        << QStringLiteral("DRIVER={FreeTDS};SERVER=ase01;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=5.0") << true;
 
     const QString firebird = QStringLiteral("Driver='org.firebirdsql.jdbc.FBDriver',URL='jdbc:firebirdsql:");
     const QString fbDriver = QStringLiteral("DRIVER={Firebird/InterBase(r) driver};DBNAME=");
     QTest::newRow("firebird")
         << props(jdbc, firebird + QStringLiteral("//srv01:3050/C:/data/erp.fdb'"))
-        << fbDriver + QStringLiteral("srv01/3050:C:/data/erp.fdb;UID=sa;PWD=pw") << pw;
+        << fbDriver + QStringLiteral("srv01/3050:C:/data/erp.fdb;UID=sa;PWD=pw") << false;
     QTest::newRow("firebird without port")
         << props(jdbc, firebird + QStringLiteral("//srv01//var/lib/firebird/erp.fdb'"))
-        << fbDriver + QStringLiteral("srv01:/var/lib/firebird/erp.fdb;UID=sa;PWD=pw") << pw;
+        << fbDriver + QStringLiteral("srv01:/var/lib/firebird/erp.fdb;UID=sa;PWD=pw") << false;
     QTest::newRow("firebird server form")
         << props(jdbc, firebird + QStringLiteral("srv01/3050:/data/erp.fdb'"))
-        << fbDriver + QStringLiteral("srv01/3050:/data/erp.fdb;UID=sa;PWD=pw") << pw;
-    QTest::newRow("firebird path with attribute")
-        << props(jdbc, firebird + QStringLiteral("//srv01/erp.fdb;UID=sysdba'"))
-        << fbDriver + QStringLiteral("{srv01:erp.fdb;UID=sysdba};UID=sa;PWD=pw") << pw;
+        << fbDriver + QStringLiteral("srv01/3050:/data/erp.fdb;UID=sa;PWD=pw") << false;
 
     QTest::newRow("odbc connect string used unchanged")
         << props(QStringLiteral("ODBC"), QStringLiteral("ConnectString='DRIVER={SQLite3};Database=/tmp/a.db;PWD={x}};y}'"))
-        << QStringLiteral("DRIVER={SQLite3};Database=/tmp/a.db;PWD={x}};y}") << QStringLiteral("x};y");
+        << QStringLiteral("DRIVER={SQLite3};Database=/tmp/a.db;PWD={x}};y}") << false;
 }
 
 void TestConnectionString::driverStrings()
 {
     QFETCH(SessionProperties, properties);
     QFETCH(QString, expected);
-    QFETCH(QString, password);
+    QFETCH(bool, wide);
     const ConnectTarget target = platform::connectTarget(properties, SessionConfig{});
     QCOMPARE(target.error, QString());
     QCOMPARE(target.kind, ConnectTarget::Kind::DriverString);
     QCOMPARE(target.connectionString, expected);
-    QCOMPARE(target.password, password);
+    QCOMPARE(target.wide, wide);
 }
 
 void TestConnectionString::dataSources_data()
@@ -264,7 +254,7 @@ void TestConnectionString::odbcConnectParameters()
     QCOMPARE((QStringList{target.dataSource, target.user, target.password}), values);
 }
 
-void TestConnectionString::dataSourceStrings_data()
+void TestConnectionString::dataSourceTargets_data()
 {
     QTest::addColumn<QString>("dbParm");
     QTest::addColumn<QString>("driver");
@@ -273,14 +263,14 @@ void TestConnectionString::dataSourceStrings_data()
 
     const QString sqlite = QStringLiteral("SQLite3");
     QTest::newRow("plain") << QStringLiteral("ConnectString='DSN=erpdb;UID=sa;PWD=pw'") << sqlite
-                           << QStringLiteral("DRIVER={SQLite3};DSN=erpdb;UID=sa;PWD=pw") << Attributes();
+                           << QStringLiteral("DRIVER={SQLite3};UID=sa;PWD=pw") << Attributes();
     QTest::newRow("empty login left out") << QStringLiteral("ConnectString='DSN=erpdb;UID=;PWD='") << sqlite
-                                          << QStringLiteral("DRIVER={SQLite3};DSN=erpdb") << Attributes();
+                                          << QStringLiteral("DRIVER={SQLite3}") << Attributes();
     QTest::newRow("driver library path")
         << QStringLiteral("ConnectString='DSN=erpdb;UID=sa;PWD=pw'") << QStringLiteral("/opt/x/libdrv.so")
-        << QStringLiteral("DRIVER={/opt/x/libdrv.so};DSN=erpdb;UID=sa;PWD=pw") << Attributes();
+        << QStringLiteral("DRIVER={/opt/x/libdrv.so};UID=sa;PWD=pw") << Attributes();
     QTest::newRow("chinese") << QStringLiteral("ConnectString='DSN=销售;UID=用户;PWD=密码'") << sqlite
-                             << QStringLiteral("DRIVER={SQLite3};DSN=销售;UID=用户;PWD=密码") << Attributes();
+                             << QStringLiteral("DRIVER={SQLite3};UID=用户;PWD=密码") << Attributes();
     QTest::newRow("password with attribute") << QStringLiteral("ConnectString='DSN=erpdb;UID=sa;PWD=p;Database=x'")
                                              << sqlite << QString() << Attributes();
     QTest::newRow("password with brace") << QStringLiteral("ConnectString='DSN=erpdb;UID=sa;PWD=x}'") << sqlite
@@ -296,16 +286,24 @@ void TestConnectionString::dataSourceStrings_data()
     const Attributes shop = {{u"Server"_s, u"localhost"_s}, {u"Port"_s, u"3306"_s}, {u"Database"_s, u"shop"_s},
                              {u"UID"_s, u"corvane"_s}};
     QTest::newRow("values of the data source") << QStringLiteral("ConnectString='DSN=shop;UID=;PWD=pemtor'") << u"MariaDB"_s
-                                               << u"DRIVER={MariaDB};DSN=shop;Server=localhost;Port=3306;Database=shop;UID=corvane;PWD=pemtor"_s
+                                               << u"DRIVER={MariaDB};Server=localhost;Port=3306;Database=shop;UID=corvane;DBQ=shop;PWD=pemtor"_s
                                                << shop;
     QTest::newRow("given login wins") << QStringLiteral("ConnectString='DSN=shop;UID=sa;PWD=pw'") << u"MariaDB"_s
-                                      << u"DRIVER={MariaDB};DSN=shop;Server=localhost;Port=3306;Database=shop;UID=sa;PWD=pw"_s
+                                      << u"DRIVER={MariaDB};Server=localhost;Port=3306;Database=shop;DBQ=shop;UID=sa;PWD=pw"_s
                                       << shop;
+    QTest::newRow("freetds data source, server once")
+        << QStringLiteral("ConnectString='DSN=ase;UID=sa;PWD=pw'") << u"FreeTDS"_s
+        << u"DRIVER={FreeTDS};Server=10.0.0.5;Port=5000;TDS_Version=5.0;UID=sa;PWD=pw"_s
+        << Attributes{{u"Server"_s, u"10.0.0.5"_s}, {u"Port"_s, u"5000"_s}, {u"TDS_Version"_s, u"5.0"_s}};
+    QTest::newRow("access file named once by DBQ")
+        << QStringLiteral("ConnectString='DSN=fin;UID=sa;PWD=pw'") << u"/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so"_s
+        << u"DRIVER={/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so};Database=/srv/fin.mdb;DBQ=/srv/fin.mdb;UID=sa;PWD=pw"_s
+        << Attributes{{u"Database"_s, u"/srv/fin.mdb"_s}};
     QTest::newRow("value that needs braces") << QStringLiteral("ConnectString='DSN=a;UID=sa;PWD=pw'") << sqlite << QString()
                                              << Attributes{{u"Database"_s, u"/srv/a;b.db"_s}};
 }
 
-void TestConnectionString::dataSourceStrings()
+void TestConnectionString::dataSourceTargets()
 {
     QFETCH(QString, dbParm);
     QFETCH(QString, driver);
@@ -315,7 +313,9 @@ void TestConnectionString::dataSourceStrings()
     platform::DataSourceLookup found;
     found.driver = driver;
     found.attributes = attributes;
-    QCOMPARE(platform::dataSourceString(target, found), expected);
+    const std::optional<ConnectTarget> whole = platform::dataSourceTarget(target, found);
+    QCOMPARE(whole ? whole->connectionString : QString(), expected);
+    QCOMPARE(whole && whole->wide, driver == u"FreeTDS"_s);
 }
 
 void TestConnectionString::errors_data()
@@ -371,6 +371,19 @@ void TestConnectionString::errors_data()
     QTest::newRow("ole db other provider")
         << QStringLiteral("OLE DB") << QStringLiteral("PROVIDER='MSDAORA',DATASOURCE='srv01'")
         << QStringLiteral("不支持 OLE DB 提供程序 \"MSDAORA\".");
+    QTest::newRow("postgres database with attribute")
+        << QStringLiteral("JDBC") << postgresParm(QStringLiteral("jdbc:postgresql://h/erp;UID=postgres"))
+        << QStringLiteral("数据库名称不能包含 ; 字符");
+    QTest::newRow("postgres server with attribute")
+        << QStringLiteral("JDBC") << postgresParm(QStringLiteral("jdbc:postgresql://h;SERVER=evil/erp"))
+        << QStringLiteral("数据库服务器不能包含 ; 字符");
+    QTest::newRow("firebird path with attribute")
+        << QStringLiteral("JDBC")
+        << QStringLiteral("Driver='org.firebirdsql.jdbc.FBDriver',URL='jdbc:firebirdsql://srv01/erp.fdb;UID=sysdba'")
+        << QStringLiteral("数据库名称不能包含 ; 字符");
+    QTest::newRow("freetds database with brace")
+        << QStringLiteral("SNC SQL Native Client(OLE DB)") << QStringLiteral("Database='a};PORT=5999;x={'")
+        << QStringLiteral("数据库名称不能包含 } 字符");
 }
 
 void TestConnectionString::errors()

@@ -406,13 +406,17 @@ void TestSession::passwordsStayOutOfMessages()
     QCOMPARE(s.sqlErrText(), QStringLiteral("SQLSTATE=HY000\n[SQLite]connect failed"));
     QVERIFY(!s.sqlErrText().contains(QLatin1String("secret")));
 
-    // SQLite ignores the login, and its message repeats an unknown column name.
-    useDataSource(s, QStringLiteral("main"), QStringLiteral("sa"), password);
+    // The MDB driver repeats a connection string it cannot use, password and all.
+    s.properties.dbParm = QStringLiteral("ConnectString='DRIVER=/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so;"
+                                         "Database=/nowhere.mdb;PWD=secret_Pw1'");
     s.connect();
-    QCOMPARE(s.sqlCode(), 0L);
-    s.executeImmediate(QStringLiteral("select secret_Pw1"));
-    QCOMPARE(s.sqlCode(), -1L);
-    QCOMPARE(s.sqlErrText(), QStringLiteral("SQLSTATE=HY000\n[SQLite]no such column: ******** (1)"));
+    QCOMPARE(s.sqlErrText(), QStringLiteral("SQLSTATE=\n驱动程序的信息中含有连接字符串, 已略去."));
+
+    // Messages are made without the password, so nothing in them is masked:
+    // a password of one letter leaves the driver's words whole.
+    useDataSource(s, QStringLiteral("broken"), QStringLiteral("sa"), QStringLiteral("e"));
+    s.connect();
+    QCOMPARE(s.sqlErrText(), QStringLiteral("SQLSTATE=HY000\n[SQLite]connect failed"));
 }
 
 QTEST_GUILESS_MAIN(TestSession)

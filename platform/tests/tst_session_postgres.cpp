@@ -160,7 +160,7 @@ void TestSessionPostgres::loginFailures_data()
         << refusedBy(port, fatal + QStringLiteral("password authentication failed for user \"%1\"").arg(m_server.user));
     QTest::newRow("database naming another database")
         << m_server.database + QStringLiteral(";DATABASE=postgres") << m_server.password
-        << refusedBy(port, fatal + QStringLiteral("database \"{%1;DATABASE=postgres}\" does not exist").arg(m_server.database));
+        << QStringLiteral("SQLSTATE=08001\n数据库名称不能包含 ; 字符");
 }
 
 void TestSessionPostgres::loginFailures()

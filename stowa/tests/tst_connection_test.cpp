@@ -47,10 +47,11 @@ public:
     std::function<QString()> st_8;
     QList<Moment> moments;
 
-    int messageBox(const QString &title, const QString &text, Icon icon, Buttons buttons) override
+    int messageBox(const QString &title, const QString &text, Icon icon, Buttons buttons,
+                   const QString &details) override
     {
         moments << Moment{st_8 ? st_8() : QString(), QGuiApplication::overrideCursor() != nullptr};
-        return ScriptedDialogs::messageBox(title, text, icon, buttons);
+        return ScriptedDialogs::messageBox(title, text, icon, buttons, details);
     }
 };
 

@@ -19,7 +19,15 @@ using registrationcase::stop;
 
 namespace {
 
-constexpr auto sqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+} // namespace
+
+// Asked by the stand-in driver inside its connect: it connects.
+extern "C" Q_DECL_EXPORT int fakeConnectAnswer()
+{
+    return 1;
+}
+
+namespace {
 
 // Records its arguments, one a line, and renames the record into place when
 // complete so that the test never reads half of it.
@@ -36,10 +44,11 @@ public:
         : m_session(session)
     {
     }
-    int messageBox(const QString &title, const QString &text, Icon icon, Buttons buttons) override
+    int messageBox(const QString &title, const QString &text, Icon icon, Buttons buttons,
+                   const QString &details) override
     {
         m_parametersSeen.append(m_session.properties.dbParm);
-        return ScriptedDialogs::messageBox(title, text, icon, buttons);
+        return ScriptedDialogs::messageBox(title, text, icon, buttons, details);
     }
     const QStringList &parametersSeen() const { return m_parametersSeen; }
 
@@ -340,7 +349,7 @@ void tst_RegistrationFirebird::tryAfterLoad()
 
     QVERIFY(m_box->writeFile(u"prog/libfbclient.so"_s, QByteArray()));
     if (driverAnswers)
-        QVERIFY(QFile::link(QString::fromLatin1(sqliteDriver), m_box->path(u"prog/libOdbcFb.so"_s)));
+        QVERIFY(QFile::link(QStringLiteral(FAKE_ODBC_DRIVER), m_box->path(u"prog/libOdbcFb.so"_s)));
     else
         QVERIFY(m_box->writeFile(u"prog/libOdbcFb.so"_s, QByteArray()));
     QVERIFY(writeFallback());

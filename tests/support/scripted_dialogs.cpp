@@ -24,10 +24,12 @@ QString iconName(platform::Dialogs::Icon icon)
 
 QString describe(const ScriptedDialogs::Box &box)
 {
+    const QString details = box.details.isEmpty() ? QString() : u" details \""_s + box.details + u'"';
     return u"box \"%1\" / \"%2\" (%3, %4)"_s.arg(box.title, box.text, iconName(box.icon),
                                                box.buttons == platform::Dialogs::Buttons::YesNo
                                                    ? u"Yes/No"_s
-                                                   : u"OK"_s);
+                                                   : u"OK"_s)
+        + details;
 }
 
 QString describe(const ScriptedDialogs::FileDialog &dialog)
@@ -73,9 +75,10 @@ void ScriptedDialogs::checkAllAnswersUsed()
     fail(u"%1 scripted answer(s) were never asked for"_s.arg(unused));
 }
 
-int ScriptedDialogs::messageBox(const QString &title, const QString &text, Icon icon, Buttons buttons)
+int ScriptedDialogs::messageBox(const QString &title, const QString &text, Icon icon, Buttons buttons,
+                                const QString &details)
 {
-    const Box box{title, text, icon, buttons};
+    const Box box{title, text, icon, buttons, details};
     m_boxes.append(box);
     const int *answer = m_script.isEmpty() ? nullptr : std::get_if<int>(&m_script.constFirst());
     if (!answer) {

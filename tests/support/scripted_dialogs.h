@@ -18,10 +18,17 @@ class ScriptedDialogs : public platform::Dialogs
 public:
     struct Box
     {
+        Box() = default;
+        Box(QString title, QString text, Icon icon = Icon::Information, Buttons buttons = Buttons::Ok,
+            QString details = {})
+            : title(std::move(title)), text(std::move(text)), icon(icon), buttons(buttons), details(std::move(details))
+        {
+        }
         QString title;
         QString text;
         Icon icon = Icon::Information;
         Buttons buttons = Buttons::Ok;
+        QString details;
         friend bool operator==(const Box &, const Box &) = default;
     };
 
@@ -59,7 +66,7 @@ public:
     void checkAllAnswersUsed();
 
     int messageBox(const QString &title, const QString &text, Icon icon = Icon::Information,
-                   Buttons buttons = Buttons::Ok) override;
+                   Buttons buttons = Buttons::Ok, const QString &details = QString()) override;
     FileChoice openFile(const QString &title, const QString &defaultExtension, const QString &filter,
                         const QString &initialFolder = QString()) override;
 

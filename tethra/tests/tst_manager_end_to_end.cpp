@@ -218,8 +218,12 @@ void TestManagerEndToEnd::testPostgreSQL()
     pressTest();
     QVERIFY(!m_session->isConnected());
     if (!rightPassword) {
+        // The box's own words, and the server's reason behind its button.
+        const QString reason = u"SQLSTATE=08001\nconnection to server at \"127.0.0.1\", port %1 failed: FATAL:  "
+                               u"password authentication failed for user \"%2\""_s.arg(
+                                   qEnvironmentVariable("NORVIX_PG_PORT"), qEnvironmentVariable("NORVIX_PG_USER"));
         QCOMPARE(m_dialogs->boxes(), (QList<Box>{{u"提示"_s, u"PGTEST 数据库连接失败, 请更改数据库连接参数后重试."_s,
-                                                   Icon::StopSign, platform::Dialogs::Buttons::Ok}}));
+                                                   Icon::StopSign, platform::Dialogs::Buttons::Ok, reason}}));
         QCOMPARE(m_window->st_8->text(), u"提示: PGTEST 数据库连接失败."_s);
         QVERIFY(!m_session->sqlErrText().contains(password));
         QVERIFY(!m_session->sqlErrText().isEmpty());

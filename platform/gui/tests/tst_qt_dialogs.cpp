@@ -40,6 +40,7 @@ private slots:
     void messageBox_data();
     void messageBox();
     void belongsToTheActiveWindow();
+    void detailsBehindTheButton();
     void nameFilters_data();
     void nameFilters();
     void openFile_data();
@@ -145,6 +146,27 @@ void TestQtDialogs::belongsToTheActiveWindow()
     dialogs.setUseNativeFileDialog(false);
     dialogs.openFile(u"打开SQL文件"_s, u"SQL"_s, u"SQL 文件 (*.sql),*.sql"_s);
     QCOMPARE(parent, &window);
+}
+
+// The driver's reason waits behind the box's details button, as plain text.
+void TestQtDialogs::detailsBehindTheButton()
+{
+    QString details = u"unset"_s;
+    whenModalShows([&details](QWidget *modal) {
+        details = static_cast<QMessageBox *>(modal)->detailedText();
+        modal->close();
+    });
+    platform::QtDialogs dialogs;
+    dialogs.messageBox(u"提示"_s, u"ERP 数据库连接失败, 请更改数据库连接参数后重试."_s, Dialogs::Icon::StopSign,
+                       Dialogs::Buttons::Ok, u"SQLSTATE=08001\n<no server>"_s);
+    QCOMPARE(details, u"SQLSTATE=08001\n<no server>"_s);
+
+    whenModalShows([&details](QWidget *modal) {
+        details = static_cast<QMessageBox *>(modal)->detailedText();
+        modal->close();
+    });
+    dialogs.messageBox(u"提示"_s, u"数据库连接成功."_s);
+    QCOMPARE(details, QString());
 }
 
 void TestQtDialogs::nameFilters_data()

@@ -48,14 +48,17 @@ void TestScriptedDialogs::recordsWhatWasShown()
     dialogs.answerBox(1);
     dialogs.cancelFile();
     dialogs.answerBox(2);
+    dialogs.answerBox(1);
 
     dialogs.messageBox(u"提示"_s, u"数据库 SALE1 加载成功."_s);
     dialogs.openFile(u"请选择数据库文件"_s, QString(), u"数据库文件 (*.db | *.mdb),*.*db"_s, u".\\vantry"_s);
     dialogs.messageBox(u"提示"_s, u"是否删除?"_s, Dialogs::Icon::Question, Dialogs::Buttons::YesNo);
+    dialogs.messageBox(u"提示"_s, u"连接失败."_s, Dialogs::Icon::StopSign, Dialogs::Buttons::Ok, u"SQLSTATE=08001"_s);
 
     const QList<ScriptedDialogs::Box> boxes{
         {u"提示"_s, u"数据库 SALE1 加载成功."_s, Dialogs::Icon::Information, Dialogs::Buttons::Ok},
         {u"提示"_s, u"是否删除?"_s, Dialogs::Icon::Question, Dialogs::Buttons::YesNo},
+        {u"提示"_s, u"连接失败."_s, Dialogs::Icon::StopSign, Dialogs::Buttons::Ok, u"SQLSTATE=08001"_s},
     };
     QCOMPARE(dialogs.boxes(), boxes);
     const QList<ScriptedDialogs::FileDialog> files{

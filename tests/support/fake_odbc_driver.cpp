@@ -1,21 +1,32 @@
-// An ODBC driver that only refuses to connect, telling the test program
-// first (its exported noteConnectAttempt), so a test can see what the program
-// looked like while a connect was running.
+// A stand-in ODBC driver whose connect the test program steers through
+// functions it exports, found with dlsym:
+//   void noteConnectAttempt()      told first, inside the connect;
+//   int fakeConnectAnswer()        asked next (it may block): non-zero
+//                                  connects, zero or missing refuses;
+//   void noteConnectionFreed()     told when a connection handle is freed.
 #include <sql.h>
 #include <sqlext.h>
 
+#include <atomic>
 #include <cstring>
 #include <dlfcn.h>
 
 namespace {
 
-int handles = 0;
+std::atomic<long> handles{0};
 
-void noteAttempt()
+template <typename Fn>
+Fn hook(const char *name)
 {
-    using Note = void (*)();
-    if (auto note = reinterpret_cast<Note>(dlsym(RTLD_DEFAULT, "noteConnectAttempt")))
+    return reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name));
+}
+
+SQLRETURN connect()
+{
+    if (auto note = hook<void (*)()>("noteConnectAttempt"))
         note();
+    auto answer = hook<int (*)()>("fakeConnectAnswer");
+    return answer && answer() ? SQL_SUCCESS : SQL_ERROR;
 }
 
 } // namespace
@@ -24,12 +35,15 @@ extern "C" {
 
 SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT, SQLHANDLE, SQLHANDLE *out)
 {
-    *out = reinterpret_cast<SQLHANDLE>(static_cast<long>(++handles));
+    *out = reinterpret_cast<SQLHANDLE>(++handles);
     return SQL_SUCCESS;
 }
 
-SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT, SQLHANDLE)
+SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT type, SQLHANDLE)
 {
+    if (type == SQL_HANDLE_DBC)
+        if (auto note = hook<void (*)()>("noteConnectionFreed"))
+            note();
     return SQL_SUCCESS;
 }
 
@@ -46,14 +60,17 @@ SQLRETURN SQL_API SQLSetConnectAttr(SQLHDBC, SQLINTEGER, SQLPOINTER, SQLINTEGER)
 SQLRETURN SQL_API SQLDriverConnect(SQLHDBC, SQLHWND, SQLCHAR *, SQLSMALLINT, SQLCHAR *, SQLSMALLINT, SQLSMALLINT *,
                                    SQLUSMALLINT)
 {
-    noteAttempt();
-    return SQL_ERROR;
+    return connect();
 }
 
 SQLRETURN SQL_API SQLConnect(SQLHDBC, SQLCHAR *, SQLSMALLINT, SQLCHAR *, SQLSMALLINT, SQLCHAR *, SQLSMALLINT)
 {
-    noteAttempt();
-    return SQL_ERROR;
+    return connect();
+}
+
+SQLRETURN SQL_API SQLEndTran(SQLSMALLINT, SQLHANDLE, SQLSMALLINT)
+{
+    return SQL_SUCCESS;
 }
 
 SQLRETURN SQL_API SQLGetDiagRec(SQLSMALLINT, SQLHANDLE, SQLSMALLINT record, SQLCHAR *state, SQLINTEGER *native,
