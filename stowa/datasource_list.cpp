@@ -136,15 +136,9 @@ QString applicationText(platform::Registry &registry, const QString &is_con)
 
 } // namespace
 
-bool sameDataSourceName(const QString &a, const QString &b)
-{
-    // QByteArray folds ASCII letters only.
-    return a.toUtf8().toLower() == b.toUtf8().toLower();
-}
-
 bool isLoaderDataSource(const QString &name, const std::optional<QString> &databaseName)
 {
-    return databaseName && sameDataSourceName(name, *databaseName);
+    return databaseName && platform::sameIniName(name, *databaseName);
 }
 
 QString dataSourcesKey()

@@ -20,12 +20,8 @@ QString dataSourcesKey();
 // st_5: what the loader is for.
 QString helpText();
 
-// Whether two data-source names are the same to the driver manager, which
-// ignores the case of ASCII letters only.
-bool sameDataSourceName(const QString &a, const QString &b);
-
 // The loader's mark on the data sources it made: a DatabaseName equal to the
-// data source's own name (sameDataSourceName).
+// data source's own name, as the driver manager compares names.
 bool isLoaderDataSource(const QString &name, const std::optional<QString> &databaseName);
 
 struct ListEntry

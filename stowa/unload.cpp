@@ -2,7 +2,6 @@
 
 #include "platform/registry/odbc_keys.h"
 #include "platform/registry/registry.h"
-#include "stowa/datasource_list.h"
 
 #include <algorithm>
 
@@ -21,7 +20,7 @@ platform::Status unloadDataSource(platform::Registry &registry, const QString &n
     // be read is left to the commit, which names it.
     const auto names = registry.listSubkeys(platform::dataSourceKey(QString()));
     if (names && std::none_of(names->cbegin(), names->cend(), [&](const QString &n) {
-            return sameDataSourceName(n, name);
+            return platform::sameIniName(n, name);
         }))
         return platform::Status::failure(u"数据源 "_s + name + u" 不存在"_s);
     platform::RegistryBatch batch;

@@ -147,10 +147,10 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     open();
     p_1->setAccessibleName(u"stowa"_s);
     plb_1->setAccessibleName(u"数据库列表"_s);
-    platform::labelledBy(st_7, st_6);
-    platform::labelledBy(st_11, st_3);
-    platform::labelledBy(st_12, st_4);
-    platform::labelledBy(st_2, st_1);
+    platform::showsValue(st_7, st_6);
+    platform::showsValue(st_11, st_3);
+    platform::showsValue(st_12, st_4);
+    platform::showsValue(st_2, st_1);
     st_5->setAccessibleName(u"说明"_s);
     gb_1->setAccessibleName(u"分隔线"_s);
 }

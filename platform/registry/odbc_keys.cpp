@@ -14,4 +14,10 @@ QString driverKey(const QString &driver)
     return u"HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\"_s + driver;
 }
 
+bool sameIniName(const QString &a, const QString &b)
+{
+    // QByteArray folds ASCII letters only.
+    return a.toUtf8().toLower() == b.toUtf8().toLower();
+}
+
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "stowa/globals.h"
 #include "stowa/uo_pcb.h"
 #include "stowa/w_tethra.h"
+#include "tests/support/accessible.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/servers.h"
@@ -258,6 +259,9 @@ void TestLoaderEndToEnd::mysqlLoadTestAndConsole()
     QCOMPARE(m_window->st_12->text(), u"V5.1.0"_s);
     QCOMPARE(m_window->st_8->text(), u"提示: SHOP 数据库连接成功."_s);
     QVERIFY(!m_session->isConnected());
+    // Screen readers read the results themselves.
+    QCOMPARE(testsupport::accessibleName(m_window->st_11), u"shop"_s);
+    QCOMPARE(testsupport::accessibleName(m_window->st_12), u"V5.1.0"_s);
 
     bool connectedInConsole = false;
     QString editable;
