@@ -267,6 +267,9 @@ void TestManagerWindow::startUp_data()
     QTest::newRow("type only")
         << "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\Bare]\n\"Server_Type\"=\"FireBird\"\n"_ba
         << QStringList{u"Bare"_s} << u"Bare"_s << QStringList{u"FireBird"_s, u""_s, u""_s, u""_s, u""_s} << true;
+    QTest::newRow("a GB18030 line edited on Chinese Windows")
+        << profile("Main", "SQL", "mss", "\xD6\xD0\xCE\xC4") + profile("Other", "SQL") << QStringList{u"Main"_s, u"Other"_s}
+        << u"Main"_s << QStringList{u"SQL"_s, u"sa"_s, u"pw1"_s, u"mss"_s, u"中文"_s} << true;
 }
 
 void TestManagerWindow::startUp()
