@@ -301,12 +301,17 @@ ConnectTarget postgres(const SessionProperties &p, const SessionConfig &config, 
     if (!startsWithCi(url, kPostgresUrl) || slash < 0)
         return badUrl(kPostgresUrl + QStringLiteral("server/database"));
     const HostPort server = splitHostPort(rest.left(slash), false);
-    return DriverString(config.postgresDriver)
-        .add("SERVER", server.host)
-        .addIfSet("PORT", server.port)
-        .add("DATABASE", rest.mid(slash + 1))
-        .login(p)
-        .target(p.logPass);
+    // psqlodbc's own statement rollback ("-2") undoes the whole transaction
+    // when the server cannot parse a statement; "-0" leaves it to the session.
+    ConnectTarget t = DriverString(config.postgresDriver)
+                          .add("SERVER", server.host)
+                          .addIfSet("PORT", server.port)
+                          .add("DATABASE", rest.mid(slash + 1))
+                          .add("PROTOCOL", QStringLiteral("7.4-0"))
+                          .login(p)
+                          .target(p.logPass);
+    t.statementSavepoints = true;
+    return t;
 }
 
 ConnectTarget sqlServer(const SessionProperties &p, const SessionConfig &config, const QString &url)

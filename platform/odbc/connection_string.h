@@ -21,6 +21,9 @@ struct ConnectTarget
     QString user;
     QString password; // also the text to keep out of every message
     QString error;
+    // The driver leaves a failed statement to the session (PostgreSQL), which
+    // then sets a savepoint before each statement to undo it alone.
+    bool statementSavepoints = false;
 
     bool ok() const { return kind != Kind::Invalid; }
 };

@@ -139,6 +139,8 @@ struct Session::Handles
     odbc::EnvironmentHandle environment; // made at the first connect, kept
     odbc::ConnectionHandle connection; // set while connected
     bool autoCommit = true;
+    // A savepoint before each statement, so that a failed one undoes only itself.
+    bool statementSavepoints = false;
     QStringList secrets; // passwords of the last connect, kept out of messages
 
     // The failure text, or nothing when the environment is ready.
@@ -230,6 +232,7 @@ void Session::connect()
                                             reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
         return fail(failureText(dbc.diagnostics())); // the handle disconnects as it goes
     m_handles->autoCommit = properties.autoCommit;
+    m_handles->statementSavepoints = !properties.autoCommit && target.statementSavepoints;
     m_handles->connection = std::move(dbc);
     succeed(0);
 }
@@ -257,11 +260,17 @@ void Session::executeImmediate(const QString &statement)
 {
     if (!isConnected())
         return fail(notConnected());
-    const Run r = run(m_handles->connection.get(), statement);
+    const SQLHDBC dbc = m_handles->connection.get();
+    if (m_handles->statementSavepoints)
+        run(dbc, QStringLiteral("SAVEPOINT norvix_statement"));
+    const Run r = run(dbc, statement);
     if (r.rc == SQL_NO_DATA)
         return succeed(100);
-    if (!SQL_SUCCEEDED(r.rc))
+    if (!SQL_SUCCEEDED(r.rc)) {
+        if (m_handles->statementSavepoints)
+            run(dbc, QStringLiteral("ROLLBACK TO SAVEPOINT norvix_statement"));
         return fail(failureText(r.problems));
+    }
     succeed(0);
 }
 
