@@ -17,3 +17,15 @@ if(NORVIX_FUZZ)
         -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(norvix_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    # What administrators run, and a root helper among it: Debian's hardening,
+    # as dpkg-buildflags gives it with hardening=+all. Debug builds keep the
+    # sanitizers instead; _FORTIFY_SOURCE needs an optimised build anyway.
+    target_compile_definitions(norvix_flags INTERFACE _FORTIFY_SOURCE=2)
+    target_compile_options(norvix_flags INTERFACE
+        -fstack-protector-strong -Wformat -Werror=format-security -Wdate-time)
+    target_link_options(norvix_flags INTERFACE LINKER:-z,relro LINKER:-z,now)
+    include(CheckPIESupported)
+    check_pie_supported()
+    set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+endif()

@@ -91,7 +91,7 @@ w_dosql::w_dosql(platform::Session &session, platform::Dialogs &dialogs, QWidget
     connect(cb_4, &QPushButton::clicked, this, &w_dosql::cb_4_clicked);
 
     platform::fixAndCentre(this, 2080, 1732);
-    st_2->setAccessibleName(u"文件名称"_s);
+    platform::showsValue(st_2, u"文件名称"_s);
     mle_1->setAccessibleName(u"SQL语句"_s);
     mle_2->setAccessibleName(u"执行结果"_s);
 }

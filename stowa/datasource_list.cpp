@@ -24,12 +24,11 @@ QString readOrEmpty(platform::Registry &registry, const QString &key, const QStr
     return registry.getString(key, name).value_or(QString());
 }
 
-// The loader marks its own data sources with a DatabaseName equal to the key's name.
 QStringList registeredNames(const QList<platform::Registry::SubkeyString> &keys)
 {
     QStringList names;
     for (const auto &[key, databaseName] : keys) {
-        if (databaseName && key.toUpper() == databaseName->toUpper())
+        if (isLoaderDataSource(key, databaseName))
             names.append(key);
     }
     return names;
@@ -90,7 +89,7 @@ public:
         const QString upper = name.toUpper();
         // Upper case may fold differently beyond ASCII; the entry then goes by its new name.
         Chain &target = upper == name ? *it : m_names[folded(upper)];
-        m_entries[row] = {upper, 1};
+        m_entries[row] = {upper, 1, name};
         m_movedBefore[row] = target.latestMoved;
         target.latestMoved = row;
         m_moves.append(row);
@@ -137,6 +136,11 @@ QString applicationText(platform::Registry &registry, const QString &is_con)
 
 } // namespace
 
+bool isLoaderDataSource(const QString &name, const std::optional<QString> &databaseName)
+{
+    return databaseName && platform::sameIniName(name, *databaseName);
+}
+
 QString dataSourcesKey()
 {
     return platform::dataSourceKey(QString());
@@ -161,14 +165,14 @@ DataSourceList buildDataSourceList(platform::Registry &registry, const QStringLi
     registeredKeys.reserve(list.plb_2.size());
     for (const QString &name : std::as_const(list.plb_2)) {
         registeredKeys.append(folded(name));
-        rows.append({name, 1}, registeredKeys.back());
+        rows.append({name, 1, name}, registeredKeys.back());
     }
     for (const QString &entry : lb_1) {
         const QString folder = folderOf(entry);
         const QString name = folder.toUpper();
         const QString key = folded(name);
         if (!rows.holds(key) && isOfferedUnregistered(folder))
-            rows.append({name, 2}, key);
+            rows.append({name, 2, name}, key);
     }
     for (qsizetype i = 0; i < list.plb_2.size(); ++i)
         rows.moveToTop(registeredKeys[i], list.plb_2[i]);
@@ -197,12 +201,12 @@ DataSourceDetails dataSourceDetails(platform::Registry &registry, const QString 
     return details;
 }
 
-SelectionTexts selectionTexts(platform::Registry &registry, const QString &selected)
+SelectionTexts selectionTexts(platform::Registry &registry, const QString &selected, const QString &dataSource)
 {
     SelectionTexts texts;
-    texts.is_con = selected;
+    texts.is_con = dataSource;
     texts.st_7 = applicationText(registry, selected);
-    texts.st_2 = dataSourceDetails(registry, selected).st_2;
+    texts.st_2 = dataSourceDetails(registry, dataSource).st_2;
     // A new selection blanks the result of the last connection test.
     texts.st_8 = u"提示:"_s;
     return texts;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace platform {
 class Registry;
 }
@@ -18,10 +20,18 @@ QString dataSourcesKey();
 // st_5: what the loader is for.
 QString helpText();
 
+// The loader's mark on the data sources it made: a DatabaseName equal to the
+// data source's own name, as the driver manager compares names.
+bool isLoaderDataSource(const QString &name, const std::optional<QString> &databaseName);
+
 struct ListEntry
 {
     QString name;
     int picture = 1; // 1: a registered data source; 2: offered by its parameter file only
+    // The name to act on: a registered data source's own, as its key spells
+    // it (the shown name is upper-cased with Unicode rules, odbc.ini compares
+    // ASCII case only); else the shown name.
+    QString dataSource;
     bool operator==(const ListEntry &) const = default;
 };
 
@@ -53,7 +63,8 @@ struct DataSourceDetails
 DataSourceDetails dataSourceDetails(platform::Registry &registry, const QString &is_con);
 
 // Everything a change of the selection in plb_1 sets; selected is the text of
-// the selected entry, empty when there is none.
+// the selected entry, empty when there is none, and dataSource the name it
+// stands for (ListEntry::dataSource), which is_con holds.
 struct SelectionTexts
 {
     QString is_con;
@@ -63,6 +74,6 @@ struct SelectionTexts
     QString st_11;
     QString st_12;
 };
-SelectionTexts selectionTexts(platform::Registry &registry, const QString &selected);
+SelectionTexts selectionTexts(platform::Registry &registry, const QString &selected, const QString &dataSource);
 
 } // namespace stowa

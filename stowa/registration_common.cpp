@@ -5,6 +5,7 @@
 #include "platform/registry/registry.h"
 #include "platform/pending_writes.h"
 #include "platform/reported_writes.h"
+#include "stowa/datasource_list.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,8 +16,7 @@ bool mayChangeDataSource(platform::Registry &registry, platform::Dialogs &dialog
 {
     // A data source's key can be opened exactly when its section exists.
     const QString key = platform::dataSourceKey(name);
-    if (!registry.listSubkeys(key) || registry.getString(key, u"DatabaseName"_s)
-        || registry.getString(key, u"dbTYPE"_s))
+    if (!registry.listSubkeys(key) || isLoaderDataSource(name, registry.getString(key, u"DatabaseName"_s)))
         return true;
     return dialogs.messageBox(u"提示"_s,
                               u"数据源 "_s + name + u" 是其他程序的数据源, 不是本程序加载的. 是否仍要"_s + action

@@ -13,9 +13,9 @@ class RegistryBatch;
 namespace stowa {
 
 // odbc.ini is shared by every ODBC program: a data source that exists without
-// the loader's marks (DatabaseName, or the dbTYPE most kinds also write) is
-// another program's. Changing one asks the
-// user first (No preselected), with the question for action ("加载" or
+// the loader's mark (isLoaderDataSource) is another program's; other tools
+// write DatabaseName and dbTYPE too, so only the mark counts. Changing one asks
+// the user first (No preselected), with the question for action ("加载" or
 // "卸载"); true when the data source is the loader's, missing, or the user
 // said Yes.
 bool mayChangeDataSource(platform::Registry &registry, platform::Dialogs &dialogs, const QString &name,

@@ -41,6 +41,7 @@ namespace stowa {
 namespace {
 
 const QColor green(0, 128, 0);
+const int dataSourceRole = Qt::UserRole + 1;
 const QColor darkBlue(0, 0, 128);
 
 uo_pcb *button(QWidget *window, const QString &name, const QString &caption, Picture picture, int x, int y,
@@ -59,6 +60,7 @@ QListWidgetItem *listEntry(const ListEntry &entry, const QIcon &picture)
 {
     auto *item = new QListWidgetItem(picture, entry.name);
     item->setData(Qt::UserRole, entry.picture);
+    item->setData(dataSourceRole, entry.dataSource);
     return item;
 }
 
@@ -145,10 +147,10 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     open();
     p_1->setAccessibleName(u"stowa"_s);
     plb_1->setAccessibleName(u"数据库列表"_s);
-    platform::labelledBy(st_7, st_6);
-    platform::labelledBy(st_11, st_3);
-    platform::labelledBy(st_12, st_4);
-    platform::labelledBy(st_2, st_1);
+    platform::showsValue(st_7, st_6);
+    platform::showsValue(st_11, st_3);
+    platform::showsValue(st_12, st_4);
+    platform::showsValue(st_2, st_1);
     st_5->setAccessibleName(u"说明"_s);
     gb_1->setAccessibleName(u"分隔线"_s);
 }
@@ -193,9 +195,15 @@ QString w_tethra::selectedName() const
     return selected.isEmpty() ? QString() : selected.first()->text();
 }
 
+QString w_tethra::selectedDataSource() const
+{
+    const QList<QListWidgetItem *> selected = plb_1->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->data(dataSourceRole).toString();
+}
+
 void w_tethra::plb_1_selectionchanged()
 {
-    const SelectionTexts texts = selectionTexts(m_services.registry, selectedName());
+    const SelectionTexts texts = selectionTexts(m_services.registry, selectedName(), selectedDataSource());
     is_con = texts.is_con;
     wf_fromreg();
     st_8->setText(texts.st_8);
@@ -214,7 +222,7 @@ int w_tethra::wf_conndb()
 {
     const ConnectOutcome outcome = [this] {
         const platform::BusyCursor busy;
-        return connectDataSource(m_services.session, m_services.settings, selectedName(), gs_dbtype);
+        return connectDataSource(m_services.session, m_services.settings, selectedDataSource(), gs_dbtype);
     }();
     if (outcome.code != 0) {
         m_services.dialogs.messageBox(u"Code="_s + QString::number(outcome.code), outcome.errorText);
@@ -231,12 +239,11 @@ int w_tethra::wf_conndb()
 // connected, or the user told why not.
 bool w_tethra::connectSelected()
 {
-    const QString name = selectedName();
-    if (!isRegisteredName(plb_2, name)) {
-        m_services.dialogs.messageBox(u"提示"_s, u"数据库< "_s + name + u" >未加载."_s);
+    if (!isRegisteredName(plb_2, selectedDataSource())) {
+        m_services.dialogs.messageBox(u"提示"_s, u"数据库< "_s + selectedName() + u" >未加载."_s);
         return false;
     }
-    gs_dbtype = dataSourceType(m_services.registry, name);
+    gs_dbtype = dataSourceType(m_services.registry, selectedDataSource());
     if (wf_conndb() != 0) {
         st_8->setText(u"提示: 数据库连接失败."_s);
         m_services.dialogs.messageBox(u"提示"_s,
@@ -273,9 +280,9 @@ void w_tethra::uo_2_clicked()
     if (m_services.dialogs.messageBox(u"提示"_s, u"是否要卸载数据库 "_s + name + u" ?"_s, Dialogs::Icon::Question,
                                       Dialogs::Buttons::YesNo)
             == 2
-        || !mayChangeDataSource(m_services.registry, m_services.dialogs, name, u"卸载"_s))
+        || !mayChangeDataSource(m_services.registry, m_services.dialogs, selectedDataSource(), u"卸载"_s))
         return;
-    if (const platform::Status status = unloadDataSource(m_services.registry, name); !status)
+    if (const platform::Status status = unloadDataSource(m_services.registry, selectedDataSource()); !status)
         m_services.dialogs.messageBox(u"提示"_s, u"数据库 "_s + name + u" 卸载失败: "_s + status.reason(),
                                       Dialogs::Icon::StopSign);
     wf_inivalue();

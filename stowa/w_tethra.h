@@ -81,7 +81,9 @@ private:
     void uo_2_clicked();
     void uo_3_clicked();
     bool connectSelected();
+    // The selected entry as shown, and the data source it stands for.
     QString selectedName() const;
+    QString selectedDataSource() const;
     void afterOwnLoad(bool loaded);
     Registrations registrations();
     void shl_1_clicked();

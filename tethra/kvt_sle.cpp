@@ -47,6 +47,8 @@ kvt_sle::kvt_sle(QWidget *parent)
     resize(platform::xPixels(247), platform::yPixels(92));
     setFont(platform::arial(12));
     setValidator(new WidthValidator(this));
+    // The classic field beeps at every character it refuses, so a cut text is heard.
+    connect(this, &QLineEdit::inputRejected, this, &QApplication::beep);
     // The classic mask: the round one of current styles is twice as wide, and
     // a password field would hold fewer characters than a profile can keep.
     setStyleSheet(u"QLineEdit { lineedit-password-character: 42 }"_s);

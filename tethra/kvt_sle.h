@@ -6,7 +6,7 @@ namespace tethra {
 
 // The manager's edit field: Enter moves on as Tab does, the whole text is
 // selected when the field takes the focus, and unless it scrolls the field
-// takes no more text than it can show.
+// takes no more text than it can show, beeping at what it refuses.
 class kvt_sle : public QLineEdit
 {
     Q_OBJECT

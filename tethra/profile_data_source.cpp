@@ -142,7 +142,32 @@ bool filled(Dialogs &dialogs, const QString &field, const QString &message)
     return false;
 }
 
+// Values only the manager's own data sources carry, equal as odbc.ini compares.
+bool madeByManager(platform::Registry &registry, const QString &name)
+{
+    const QString key = platform::dataSourceKey(name);
+    const auto holds = [&](const QString &value, const QString &text) {
+        const std::optional<QString> found = registry.getString(key, value);
+        return found && platform::sameIniName(*found, text);
+    };
+    return holds(u"fdbname"_s, name) || (holds(u"Dbname"_s, name) && holds(u"NetworkLibraryName"_s, u"Winsock"_s));
+}
+
 } // namespace
+
+bool mayReplaceDataSource(platform::Registry &registry, Dialogs &dialogs, const Profile &profile)
+{
+    // An empty name is refused by the data source's own checks later.
+    if (!savesDataSource(profile.serverType) || profile.database.isEmpty()
+        || !registry.listSubkeys(platform::dataSourceKey(profile.database))
+        || madeByManager(registry, profile.database))
+        return true;
+    return dialogs.messageBox(u"提示"_s,
+                              u"数据源 "_s + profile.database
+                                  + u" 是其他程序的数据源, 不是本程序创建的. 是否仍要保存到它?"_s,
+                              Dialogs::Icon::Question, Dialogs::Buttons::YesNo)
+        == 1;
+}
 
 bool savesDataSource(const QString &serverType)
 {

@@ -20,6 +20,12 @@ bool savesDataSource(const QString &serverType);
 // writes, with the drivers in folder; nothing is checked.
 platform::RegistryBatch profileDataSourceWrites(const QString &folder, const Profile &profile);
 
+// odbc.ini is shared by every ODBC program: when the profile's data source
+// exists and is not one the manager made (Firebird's fdbname, or Sybase's
+// Dbname beside NetworkLibraryName=Winsock, naming it), asks before it is
+// replaced (No preselected). True when saving may go on.
+bool mayReplaceDataSource(platform::Registry &registry, platform::Dialogs &dialogs, const Profile &profile);
+
 // Creates the ODBC data source of a "FireBird" or "SybaseASE12.5" profile:
 // named after its database field, served by the type's driver in folder.
 // Tells the user what is missing or what failed; silent on success.

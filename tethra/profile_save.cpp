@@ -17,6 +17,8 @@ bool saveProfile(platform::Registry &registry, platform::Dialogs &dialogs, const
         dialogs.messageBox(u"提示"_s, problem, platform::Dialogs::Icon::StopSign);
         return false;
     }
+    if (!mayReplaceDataSource(registry, dialogs, profile))
+        return false;
     if (!platform::commitReported(registry, dialogs, profileWrites(name, profile),
                                   u"数据库连接 "_s + name + u" 保存失败: "_s))
         return false;

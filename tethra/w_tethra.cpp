@@ -140,8 +140,8 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     platform::labelledBy(sle_pwd, st_5);
     platform::labelledBy(sle_dbsrvname, st_7);
     platform::labelledBy(sle_dbname, st_6);
-    platform::labelledBy(st_11, st_3);
-    platform::labelledBy(st_12, st_4);
+    platform::showsValue(st_11, st_3);
+    platform::showsValue(st_12, st_4);
     gb_1->setAccessibleName(u"分隔线"_s);
 
     QWidget *const tabOrder[] = {plb_1, ddlb_srvtype, sle_usr, sle_pwd, sle_dbsrvname, sle_dbname,

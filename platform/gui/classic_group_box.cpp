@@ -39,8 +39,14 @@ public:
         if (control != CC_GroupBox || !box)
             return rect;
         const int drop = overshoot(box->fontMetrics, box->text);
-        if (subControl == SC_GroupBoxLabel)
+        if (subControl == SC_GroupBoxLabel) {
             rect.translate(0, drop);
+            // The caption is clipped to this rectangle, which the style sizes
+            // for the Latin font: the fallback glyphs reach further down (their
+            // rows were cut, more or fewer of them with the font size and the
+            // scale). Half a line more holds them; only the text is drawn here.
+            rect.setHeight(rect.height() + box->fontMetrics.height() / 2);
+        }
         else if (subControl == SC_GroupBoxFrame && box->text.isEmpty())
             // Without a caption the box is a rule: one etched line along its
             // top edge, not a frame around whatever stands inside it.

@@ -133,12 +133,33 @@ void fixAndCentre(QWidget *window, int width, int height)
     window->setGeometry(centred);
 }
 
-void labelledBy(QWidget *field, const QLabel *label)
+namespace {
+
+QString captionOf(const QLabel *label)
 {
     QString caption = label->text().trimmed();
     while (caption.endsWith(u':') || caption.endsWith(u'：'))
         caption.chop(1);
-    field->setAccessibleName(caption);
+    return caption;
+}
+
+} // namespace
+
+void labelledBy(QWidget *field, QLabel *label)
+{
+    field->setAccessibleName(captionOf(label));
+    label->setBuddy(field);
+}
+
+void showsValue(QLabel *value, const QString &caption)
+{
+    value->setAccessibleName(QString());
+    value->setAccessibleDescription(caption);
+}
+
+void showsValue(QLabel *value, const QLabel *caption)
+{
+    showsValue(value, captionOf(caption));
 }
 
 } // namespace platform

@@ -64,7 +64,14 @@ void fixAndCentre(QWidget *window, int width, int height);
 // Texts, buttons and group boxes are known to screen readers and UI
 // automation by their caption; other controls need a name of their own:
 // field is known by label's caption (without its colon) to screen readers
-// and UI automation.
-void labelledBy(QWidget *field, const QLabel *label);
+// and UI automation, and label is its label on the bus (on Linux Qt names a
+// drop-down list by its text and leaves the caption to that relation).
+void labelledBy(QWidget *field, QLabel *label);
+
+// A label that shows a value keeps no name of its own: Qt gives a label no
+// text interface, so its name, which then is its text, is the only way the
+// value reaches screen readers. Its caption becomes its description.
+void showsValue(QLabel *value, const QString &caption);
+void showsValue(QLabel *value, const QLabel *caption);
 
 } // namespace platform

@@ -306,12 +306,17 @@ ConnectTarget postgres(const SessionProperties &p, const SessionConfig &config, 
     if (!startsWithCi(url, kPostgresUrl) || slash < 0)
         return badUrl(kPostgresUrl + QStringLiteral("server/database"));
     const HostPort server = splitHostPort(rest.left(slash), false);
-    return DriverString(config.postgresDriver, Carrier::Postgres)
-        .add("SERVER", server.host, DriverString::kServerField)
-        .addIfSet("PORT", server.port)
-        .add("DATABASE", rest.mid(slash + 1), DriverString::kDatabaseField)
-        .login(p)
-        .target();
+    // psqlodbc's own statement rollback ("-2") undoes the whole transaction
+    // when the server cannot parse a statement; "-0" leaves it to the session.
+    ConnectTarget t = DriverString(config.postgresDriver, Carrier::Postgres)
+                          .add("SERVER", server.host, DriverString::kServerField)
+                          .addIfSet("PORT", server.port)
+                          .add("DATABASE", rest.mid(slash + 1), DriverString::kDatabaseField)
+                          .add("PROTOCOL", QStringLiteral("7.4-0"))
+                          .login(p)
+                          .target();
+    t.statementSavepoints = true;
+    return t;
 }
 
 ConnectTarget sqlServer(const SessionProperties &p, const SessionConfig &config, const QString &url)

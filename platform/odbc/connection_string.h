@@ -24,6 +24,9 @@ struct ConnectTarget
     QString password;
     QString error;
     bool wide = false; // through the UTF-16 entry point
+    // The driver leaves a failed statement to the session (PostgreSQL), which
+    // then sets a savepoint before each statement to undo it alone.
+    bool statementSavepoints = false;
 
     bool ok() const { return kind != Kind::Invalid; }
 };

@@ -88,6 +88,8 @@ struct Session::Handles
     std::shared_ptr<odbc::EnvironmentHandle> environment;
     odbc::ConnectionHandle connection; // set while connected
     bool autoCommit = true;
+    // A savepoint before each statement, so that a failed one undoes only itself.
+    bool statementSavepoints = false;
 
     // The failure text, or nothing when the environment is ready.
     std::optional<QString> prepareEnvironment()
@@ -168,6 +170,7 @@ void Session::connect(const QString &shownName)
     if (!outcome.connection)
         return fail(outcome.failure);
     m_handles->autoCommit = properties.autoCommit;
+    m_handles->statementSavepoints = !properties.autoCommit && target.statementSavepoints;
     m_handles->connection = std::move(outcome.connection);
     succeed(0);
 }
@@ -195,11 +198,17 @@ void Session::executeImmediate(const QString &statement)
 {
     if (!isConnected())
         return fail(notConnected());
-    const Run r = run(m_handles->connection.get(), statement);
+    const SQLHDBC dbc = m_handles->connection.get();
+    if (m_handles->statementSavepoints)
+        run(dbc, QStringLiteral("SAVEPOINT norvix_statement"));
+    const Run r = run(dbc, statement);
     if (r.rc == SQL_NO_DATA)
         return succeed(100);
-    if (!SQL_SUCCEEDED(r.rc))
+    if (!SQL_SUCCEEDED(r.rc)) {
+        if (m_handles->statementSavepoints)
+            run(dbc, QStringLiteral("ROLLBACK TO SAVEPOINT norvix_statement"));
         return fail(odbc::failureText(r.problems));
+    }
     succeed(0);
 }
 

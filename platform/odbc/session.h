@@ -71,7 +71,8 @@ public:
     // connected: -1 with SQLSTATE 08003.
     void disconnect();
     // 100 when the driver reports no data, as both the SQLite and PostgreSQL
-    // drivers do for an UPDATE or DELETE that touches no row.
+    // drivers do for an UPDATE or DELETE that touches no row. With autocommit
+    // off, a statement that fails undoes only itself, on PostgreSQL too.
     void executeImmediate(const QString &statement);
     // Runs a query that must return exactly one row and stores its columns in
     // order; the targets stay unchanged unless a single row comes back.

@@ -19,4 +19,10 @@ QString toolsKey()
     return u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane"_s;
 }
 
+bool sameIniName(const QString &a, const QString &b)
+{
+    // QByteArray folds ASCII letters only.
+    return a.toUtf8().toLower() == b.toUtf8().toLower();
+}
+
 } // namespace platform

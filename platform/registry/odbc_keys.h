@@ -9,6 +9,9 @@ namespace platform {
 QString dataSourceKey(const QString &name);
 // The registry key of a driver entry ("...\ODBCINST.INI\" + driver).
 QString driverKey(const QString &driver);
+// Whether two names in odbc.ini are the same to the driver manager, which
+// ignores the case of ASCII letters only.
+bool sameIniName(const QString &a, const QString &b);
 
 // The maker's key in the machine store, under which the tools and the
 // product keep theirs (profiles, applications).

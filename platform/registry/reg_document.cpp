@@ -1,8 +1,8 @@
 #include "platform/registry/reg_document.h"
 
 #include "platform/registry/reg_text.h"
+#include "platform/registry/text.h"
 
-#include <QStringDecoder>
 
 namespace platform {
 namespace {
@@ -68,11 +68,22 @@ std::optional<QStringView> hexBytes(QStringView data)
 
 // A line without the carriage returns before its line feed: kept, they would
 // come back as line ends of their own.
-QString withoutCr(QString line)
+QByteArray withoutCr(QByteArray line)
 {
-    while (line.endsWith(QLatin1Char('\r')))
+    while (line.endsWith('\r'))
         line.chop(1);
     return line;
+}
+
+// A line's text, as UTF-8 or else GB18030 (as odbc.ini is read); bytes gets
+// the line when it is not UTF-8, so that it can be written back unchanged.
+QString decodedLine(const QByteArray &line, QByteArray *bytes)
+{
+    const QString utf8 = QString::fromUtf8(line);
+    if (utf8.toUtf8() == line)
+        return utf8;
+    *bytes = line;
+    return decodeUtf8OrGb18030(line);
 }
 
 } // namespace
@@ -80,23 +91,22 @@ QString withoutCr(QString line)
 std::unique_ptr<RegDocument> RegDocument::parse(const QByteArray &bytes, QString *reason)
 {
     std::unique_ptr<RegDocument> doc(new RegDocument);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (utf8.hasError() || text.contains(QChar(0))) {
-        *reason = QStringLiteral("注册表存储文件不是 UTF-8 文本");
+    if (bytes.contains('\0')) {
+        *reason = QStringLiteral("注册表存储文件含有 NUL 字节, 不是文本");
         return nullptr;
     }
-    QStringList lines = text.split(QLatin1Char('\n'));
+    QList<QByteArray> lines = bytes.split('\n');
     if (lines.back().isEmpty())
         lines.removeLast(); // what follows the last line end
-    if (!lines.isEmpty() && lines.front().endsWith(QLatin1Char('\r')))
-        doc->m_eol = QStringLiteral("\r\n");
+    if (!lines.isEmpty() && lines.front().endsWith('\r'))
+        doc->m_eol = "\r\n";
     bool sawHeader = false;
     int current = -1;
-    QStringList comments; // waiting for what they stand above
+    QList<QByteArray> comments; // waiting for what they stand above
     for (qsizetype n = 0; n < lines.size(); ++n) {
-        const QString line = withoutCr(lines[n]);
-        const QString trimmed = line.trimmed();
+        const QByteArray line = withoutCr(lines[n]);
+        QByteArray notUtf8;
+        const QString trimmed = decodedLine(line, &notUtf8).trimmed();
         // Comments followed by a blank line close what is above them; those
         // right above a key's header belong to that key.
         if (trimmed.isEmpty()) {
@@ -123,6 +133,8 @@ std::unique_ptr<RegDocument> RegDocument::parse(const QByteArray &bytes, QString
             if (path.contains(QString()))
                 return fail(QStringLiteral("的键名中有空的部分"));
             current = doc->ensureKey(path);
+            if (!notUtf8.isEmpty())
+                doc->m_keys[current].header = notUtf8;
             doc->m_keys[current].comments += comments;
             comments.clear();
         } else {
@@ -161,31 +173,33 @@ std::unique_ptr<RegDocument> RegDocument::parse(const QByteArray &bytes, QString
                 while (continues) {
                     if (++n == lines.size())
                         return fail(QStringLiteral("的 hex 数据在文件末尾中断"));
-                    const QString next = withoutCr(lines[n]).trimmed();
-                    if (!isHexRun(next, &continues))
+                    const QByteArray next = withoutCr(lines[n]);
+                    if (!isHexRun(QString::fromLatin1(next), &continues))
                         return fail(QStringLiteral("不是上一行 hex 数据的续行"));
-                    data += QLatin1Char('\n') + next;
+                    data += QLatin1Char('\n') + QString::fromLatin1(next.trimmed());
+                    if (!notUtf8.isEmpty())
+                        notUtf8 += '\n' + next;
                 }
                 v.kind = Value::Kind::Other;
                 v.text = data;
             }
             doc->keepComments(current, std::exchange(comments, {}));
-            doc->m_keys[current].lines.append({v, {}});
+            doc->m_keys[current].lines.append({v, {}, notUtf8});
         }
     }
     if (!sawHeader)
-        doc->m_head.append(QString::fromLatin1(header));
+        doc->m_head.append(header);
     doc->keepComments(current, comments);
     return doc;
 }
 
-void RegDocument::keepComments(int key, const QStringList &comments)
+void RegDocument::keepComments(int key, const QList<QByteArray> &comments)
 {
-    for (const QString &comment : comments) {
+    for (const QByteArray &comment : comments) {
         if (key < 0)
             m_head.append(comment);
         else
-            m_keys[key].lines.append({std::nullopt, comment});
+            m_keys[key].lines.append({std::nullopt, comment, {}});
     }
 }
 
@@ -202,11 +216,11 @@ int RegDocument::ensureKey(const QStringList &path)
     for (qsizetype depth = 1; depth < path.size(); ++depth) {
         const QStringList parent = path.mid(0, depth);
         if (findKey(parent) < 0) {
-            m_keys.append({parent, {}, {}});
+            m_keys.append({parent, {}, {}, {}});
             m_index.insert(foldedPath(parent), int(m_keys.size() - 1));
         }
     }
-    m_keys.append({path, {}, {}});
+    m_keys.append({path, {}, {}, {}});
     m_index.insert(foldedPath(path), int(m_keys.size() - 1));
     return int(m_keys.size() - 1);
 }
@@ -225,31 +239,37 @@ std::unique_ptr<RegistryDocument> RegDocument::clone() const
 
 QByteArray RegDocument::serialize() const
 {
-    QString out;
-    for (const QString &line : m_head)
+    QByteArray out;
+    for (const QByteArray &line : m_head)
         out += line + m_eol;
     for (const Key &key : m_keys) {
         out += m_eol;
-        for (const QString &comment : key.comments)
+        for (const QByteArray &comment : key.comments)
             out += comment + m_eol;
-        out += QLatin1Char('[') + key.path.join(QLatin1Char('\\')) + QLatin1Char(']') + m_eol;
+        const QString written = QLatin1Char('[') + key.path.join(QLatin1Char('\\')) + QLatin1Char(']');
+        out += key.header.isEmpty() ? written.toUtf8() : key.header;
+        out += m_eol;
         for (const Line &line : key.lines) {
             if (!line.value) {
                 out += line.comment + m_eol;
                 continue;
             }
-            const Value &v = *line.value;
-            out += v.name.isEmpty() ? QStringLiteral("@") : regQuoted(v.name);
-            out += QLatin1Char('=');
-            switch (v.kind) {
-            case Value::Kind::String: out += regQuoted(v.text); break;
-            case Value::Kind::Dword: out += QStringLiteral("dword:%1").arg(v.number, 8, 16, QLatin1Char('0')); break;
-            case Value::Kind::Other: out += QString(v.text).replace(QLatin1Char('\n'), m_eol); break;
+            if (!line.bytes.isEmpty()) {
+                out += QByteArray(line.bytes).replace('\n', m_eol) + m_eol;
+                continue;
             }
-            out += m_eol;
+            const Value &v = *line.value;
+            QString text = v.name.isEmpty() ? QStringLiteral("@") : regQuoted(v.name);
+            text += QLatin1Char('=');
+            switch (v.kind) {
+            case Value::Kind::String: text += regQuoted(v.text); break;
+            case Value::Kind::Dword: text += QStringLiteral("dword:%1").arg(v.number, 8, 16, QLatin1Char('0')); break;
+            case Value::Kind::Other: text += v.text; break;
+            }
+            out += text.toUtf8().replace('\n', m_eol) + m_eol;
         }
     }
-    return out.toUtf8();
+    return out;
 }
 
 std::optional<QString> RegDocument::stringValue(const QStringList &key, const QString &name) const
@@ -296,10 +316,11 @@ Status RegDocument::setValue(const QStringList &key, const QString &name, const 
         if (old.value && old.value->name.compare(name, Qt::CaseInsensitive) == 0) {
             v.name = old.value->name;
             old.value = v;
+            old.bytes.clear();
             return {};
         }
     }
-    lines.append({v, {}});
+    lines.append({v, {}, {}});
     return {};
 }
 
@@ -329,13 +350,13 @@ Status RegDocument::removeValue(const QStringList &key, const QString &name)
 QByteArray RegDocument::exportKey(const QStringList &key) const
 {
     RegDocument out;
-    out.m_head = {QString::fromLatin1(header)};
+    out.m_head = {header};
     const QString folded = foldedPath(key);
     const QString below = folded + QLatin1Char('\\');
     for (const Key &k : m_keys) {
         const QString f = foldedPath(k.path);
         if (f == folded || f.startsWith(below))
-            out.m_keys.append({k.path, {}, k.lines});
+            out.m_keys.append({k.path, {}, k.lines, k.header});
     }
     for (Key &k : out.m_keys) // comments are the file's, not the values'
         k.lines.removeIf([](const Line &line) { return !line.value; });

@@ -10,7 +10,8 @@
 namespace platform {
 
 // The machine store: registry keys in the text form of a ".reg" export, UTF-8.
-// Strings are "name"="text", numbers dword:0000001a; hex values of any other
+// A line that is not UTF-8 (edited on Chinese Windows) is read as GB18030 and
+// written back with its bytes while it is not changed. Strings are "name"="text", numbers dword:0000001a; hex values of any other
 // type are kept as found, and so are comments and CRLF line ends. Keys are full
 // paths starting with HKEY_LOCAL_MACHINE.
 class RegDocument : public RegistryDocument
@@ -42,24 +43,26 @@ private:
     struct Line
     {
         std::optional<Value> value;
-        QString comment;
+        QByteArray comment;
+        QByteArray bytes; // a value's lines as read when they were not UTF-8, joined by "\n"
     };
     struct Key
     {
         QStringList path; // spelling of its creation
-        QStringList comments; // the comment lines just above its header
+        QList<QByteArray> comments; // the comment lines just above its header
         QList<Line> lines;
+        QByteArray header; // the header line as read when it was not UTF-8
     };
 
     RegDocument() = default;
     int findKey(const QStringList &path) const;
     int ensureKey(const QStringList &path);
     // Adds comment lines to the end of a key, or of the head before any key.
-    void keepComments(int key, const QStringList &comments);
+    void keepComments(int key, const QList<QByteArray> &comments);
     void reindex();
 
-    QStringList m_head; // the header line with the comments before it and after it
-    QString m_eol = QStringLiteral("\n"); // as the file has them
+    QList<QByteArray> m_head; // the header line with the comments before it and after it
+    QByteArray m_eol = "\n"; // as the file has them
     QList<Key> m_keys; // file order, a parent before its children
     QHash<QString, int> m_index; // folded path -> key
 };

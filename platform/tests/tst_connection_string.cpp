@@ -83,32 +83,32 @@ void TestConnectionString::driverStrings_data()
     const QString jdbc = QStringLiteral("JDBC");
     QTest::newRow("postgres")
         << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://db.example:5432/erp")))
-        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=db.example;PORT=5432;DATABASE=erp;UID=sa;PWD=pw") << false;
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=db.example;PORT=5432;DATABASE=erp;PROTOCOL=7.4-0;UID=sa;PWD=pw") << false;
     QTest::newRow("postgres without port")
         << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://db.example/erp")))
-        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=db.example;DATABASE=erp;UID=sa;PWD=pw") << false;
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=db.example;DATABASE=erp;PROTOCOL=7.4-0;UID=sa;PWD=pw") << false;
     QTest::newRow("postgres ipv6")
         << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://[::1]:5433/erp")))
-        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=::1;PORT=5433;DATABASE=erp;UID=sa;PWD=pw") << false;
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=::1;PORT=5433;DATABASE=erp;PROTOCOL=7.4-0;UID=sa;PWD=pw") << false;
     QTest::newRow("postgres password with attributes")
         << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://h/erp")), {}, {}, QStringLiteral("sa"),
                  QStringLiteral("p;UID=postgres;DATABASE=x"))
-        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=erp;UID=sa;PWD={p;UID=postgres;DATABASE=x}")
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=erp;PROTOCOL=7.4-0;UID=sa;PWD={p;UID=postgres;DATABASE=x}")
         << false;
     QTest::newRow("postgres password with brace and quote")
         << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://h/erp")), {}, {}, QStringLiteral("sa"),
                  QStringLiteral("a};UID=x'"))
-        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=erp;UID=sa;PWD={a}};UID=x'}")
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=erp;PROTOCOL=7.4-0;UID=sa;PWD={a}};UID=x'}")
         << false;
     QTest::newRow("postgres user with leading blank")
         << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://h/erp")), {}, {}, QStringLiteral(" sa"))
-        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=erp;UID= sa;PWD=pw") << false;
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=erp;PROTOCOL=7.4-0;UID= sa;PWD=pw") << false;
     QTest::newRow("postgres doubled quote")
         << props(jdbc, postgresParm(QStringLiteral("jdbc:postgresql://h/o''brien")))
-        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=o'brien;UID=sa;PWD=pw") << false;
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=o'brien;PROTOCOL=7.4-0;UID=sa;PWD=pw") << false;
     QTest::newRow("interface name ignores case")
         << props(QStringLiteral("jdbc"), postgresParm(QStringLiteral("jdbc:postgresql://h/erp")))
-        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=erp;UID=sa;PWD=pw") << false;
+        << QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=erp;PROTOCOL=7.4-0;UID=sa;PWD=pw") << false;
 
     const QString sqlServer = QStringLiteral("Driver='com.microsoft.sqlserver.jdbc.SQLServerDriver',URL='jdbc:sqlserver://");
     QTest::newRow("sql server jdbc")
@@ -404,7 +404,7 @@ void TestConnectionString::configuredDriverNames()
     config.tdsDriver = QStringLiteral("TDS 1.3");
     const auto pg = platform::connectTarget(
         props(QStringLiteral("JDBC"), postgresParm(QStringLiteral("jdbc:postgresql://h/erp"))), config);
-    QCOMPARE(pg.connectionString, QStringLiteral("DRIVER={Postgre}}SQL};SERVER=h;DATABASE=erp;UID=sa;PWD=pw"));
+    QCOMPARE(pg.connectionString, QStringLiteral("DRIVER={Postgre}}SQL};SERVER=h;DATABASE=erp;PROTOCOL=7.4-0;UID=sa;PWD=pw"));
     const auto tds = platform::connectTarget(
         props(QStringLiteral("SYC Adaptive Server Enterprise"), QString(), QStringLiteral("ase")), config);
     QCOMPARE(tds.connectionString, QStringLiteral("DRIVER={TDS 1.3};SERVER=ase;UID=sa;PWD=pw;TDS_Version=5.0"));

@@ -79,6 +79,7 @@ private slots:
     void unusableFileIsNeverRewritten();
     void unusableFileFailsListing();
     void chineseWindowsLinesAreRead();
+    void chineseWindowsLinesInTheStore();
     void storeFileModes();
     void storeKeepsUnknownValueTypes();
     void storeKeepsCommentsAndLineEnds();
@@ -568,6 +569,37 @@ void tst_Registry::chineseWindowsLinesAreRead()
                          "[\xB2\xC6\xCE\xF1]\nDatabaseName=y\n");
     QVERIFY(reg.deleteKey(dsnRoot + QStringLiteral("财务")).ok());
     QCOMPARE(reg.listSubkeys(dsnRoot), std::optional(QStringList{QStringLiteral("Sales")}));
+}
+
+// The machine store edited on Chinese Windows: one GB18030 line neither hides
+// the other keys nor stops writes; unchanged lines keep their bytes.
+void tst_Registry::chineseWindowsLinesInTheStore()
+{
+    Sandbox box;
+    const QByteArray head = "Windows Registry Editor Version 5.00\r\n\r\n"
+                            "[HKEY_LOCAL_MACHINE]\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n\r\n"
+                            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane]\r\n\r\n"
+                            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA]\r\n\r\n"
+                            "; \xCF\xFA\xCA\xDB\r\n" // "; 销售"
+                            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\\xB2\xC6\xCE\xF1]\r\n" // 财务
+                            "\"DB_Name\"=\"\xD6\xD0\xCE\xC4\"\r\n" // "中文"
+                            "\"DB_Server\"=\"srv01\"\r\n"
+                            "\r\n"
+                            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\main]\r\n";
+    QVERIFY(box.writeFile(QStringLiteral("registry.reg"), head + "\"DB_Name\"=\"erp\"\r\n"));
+    Registry reg;
+    const QString tethra = storeRoot + QStringLiteral("TETHRA\\");
+    QCOMPARE(reg.listSubkeys(tethra), std::optional(QStringList{QStringLiteral("财务"), QStringLiteral("main")}));
+    QCOMPARE(reg.getString(tethra + QStringLiteral("财务"), QStringLiteral("DB_Name")), std::optional(QStringLiteral("中文")));
+    QCOMPARE(reg.getString(tethra + QStringLiteral("main"), QStringLiteral("DB_Name")), std::optional(QStringLiteral("erp")));
+
+    QVERIFY(reg.setString(tethra + QStringLiteral("main"), QStringLiteral("DB_Name"), QStringLiteral("销售")).ok());
+    QCOMPARE(box.readFile(QStringLiteral("registry.reg")), head + "\"DB_Name\"=\"\xE9\x94\x80\xE5\x94\xAE\"\r\n");
+    // The changed line is written as UTF-8; the others keep their bytes.
+    QVERIFY(reg.setString(tethra + QStringLiteral("财务"), QStringLiteral("DB_Name"), QStringLiteral("中文")).ok());
+    QVERIFY(box.readFile(QStringLiteral("registry.reg"))
+                .contains("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\\xB2\xC6\xCE\xF1]\r\n"
+                          "\"DB_Name\"=\"\xE4\xB8\xAD\xE6\x96\x87\"\r\n"));
 }
 
 void tst_Registry::unusableFileIsNeverRewritten_data()

@@ -88,6 +88,7 @@ private slots:
     void loginFailures_data();
     void loginFailures();
     void passwordWithSpecialCharacters();
+    void failedStatementUndoesOnlyItself();
     void closedPortFailsWithinLoginTimeout();
     void silentServerRunsIntoLoginTimeout();
 
@@ -175,6 +176,48 @@ void TestSessionPostgres::loginFailures()
     QCOMPARE(s.sqlErrText(), error);
     QVERIFY(!s.sqlErrText().contains(password));
     QVERIFY(!s.isConnected());
+}
+
+// As on the other servers, a failed statement of the console's open
+// transaction undoes only itself: the commit at disconnect keeps the others.
+void TestSessionPostgres::failedStatementUndoesOnlyItself()
+{
+    REQUIRE_SERVER();
+    const QString table = QStringLiteral("norvix_rollback_%1").arg(QCoreApplication::applicationPid());
+    Session admin;
+    admin.properties.autoCommit = true;
+    useJdbc(admin, hostPort(), m_server.database, m_server.user, m_server.password);
+    admin.connect();
+    QCOMPARE(admin.sqlErrText(), QString());
+    admin.executeImmediate(QStringLiteral("create table %1 (n integer primary key)").arg(table));
+    QCOMPARE(admin.sqlErrText(), QString());
+    const auto dropTable = qScopeGuard([&] { admin.executeImmediate(QStringLiteral("drop table ") + table); });
+
+    Session s;
+    useJdbc(s, hostPort(), m_server.database, m_server.user, m_server.password);
+    QVERIFY(!s.properties.autoCommit);
+    s.connect();
+    QCOMPARE(s.sqlErrText(), QString());
+    const QList<std::pair<QString, long>> statements{
+        {QStringLiteral("insert into %1 values (1)"), 0},
+        {QStringLiteral("insert into %1 values (1)"), -1}, // the key is taken
+        {QStringLiteral("insert into %1 values (2)"), 0},
+        {QStringLiteral("selec 1 from %1"), -1}, // not even parsed
+        {QStringLiteral("insert into %1 values (3)"), 0},
+        {QStringLiteral("update %1 set n = n / 0"), -1},
+    };
+    for (const auto &[statement, code] : statements) {
+        s.executeImmediate(statement.arg(table));
+        QVERIFY2(s.sqlCode() == code, qPrintable(statement + QLatin1Char(' ') + s.sqlErrText()));
+    }
+    s.disconnect();
+    QCOMPARE(s.sqlCode(), 0L);
+
+    QString count;
+    QString sum;
+    admin.selectOneRow(QStringLiteral("select count(*), sum(n) from %1").arg(table), {&count, &sum});
+    QCOMPARE(admin.sqlErrText(), QString());
+    QCOMPARE((QStringList{count, sum}), (QStringList{QStringLiteral("3"), QStringLiteral("6")}));
 }
 
 // A login whose password holds every character that needs care in a

@@ -251,7 +251,9 @@ void TestW_dosql::accessibleNames()
     Console c;
     QVERIFY(c.show());
     QCOMPARE(testsupport::unnamedControls(&c.window), QStringList());
-    QCOMPARE(testsupport::accessibleName(c.st_2()), u"文件名称"_s);
+    // The file name label is read by the path it shows.
+    QCOMPARE(testsupport::accessibleName(c.st_2()), QString());
+    QCOMPARE(testsupport::accessibleDescription(c.st_2()), u"文件名称"_s);
     QCOMPARE(testsupport::accessibleName(c.mle_1()), u"SQL语句"_s);
     QCOMPARE(testsupport::accessibleName(c.mle_2()), u"执行结果"_s);
     QCOMPARE(testsupport::accessibleName(c.button(u"cb_1"_s)), u"运行"_s);
@@ -326,6 +328,7 @@ void TestW_dosql::loadFile()
 
     QTEST(c.mle_1()->toPlainText(), "expected");
     QCOMPARE(c.st_2()->text(), c.path(relative));
+    QCOMPARE(testsupport::accessibleName(c.st_2()), c.path(relative));
     QCOMPARE(c.mle_1()->isReadOnly(), !editable);
     QCOMPARE(c.button(u"cb_4"_s)->text(), editable ? u"禁止"_s : u"允许"_s);
     QVERIFY(c.mle_2()->toPlainText().isEmpty());

@@ -41,6 +41,8 @@ class TestDataSourceList : public QObject
 private slots:
     void build_data();
     void build();
+    void dataSourceNames_data();
+    void dataSourceNames();
     void details_data();
     void details();
     void selection_data();
@@ -153,6 +155,44 @@ void TestDataSourceList::build()
     QCOMPARE(list.raiseSelectionChanged, raiseSelectionChanged);
 }
 
+void TestDataSourceList::dataSourceNames_data()
+{
+    QTest::addColumn<QByteArray>("odbcIni");
+    QTest::addColumn<Files>("folders");
+    QTest::addColumn<QStringList>("entries"); // "shown=acted on"
+
+    QTest::newRow("full-width letters") << "[ｓａｌｅ]\nDatabaseName=ｓａｌｅ\n"_ba << Files()
+                                        << QStringList{u"ＳＡＬＥ=ｓａｌｅ"_s};
+    QTest::newRow("accented and Cyrillic")
+        << "[café]\nDatabaseName=café\n[склад]\nDatabaseName=склад\n"_ba << Files()
+        << QStringList{u"СКЛАД=склад"_s, u"CAFÉ=café"_s};
+    QTest::newRow("ASCII key in lower case, and a folder")
+        << "[sale1]\nDatabaseName=SALE1\n"_ba << Files{{u"archive/archive.ini"_s, "[System]\nDBLOC=1\n"_ba}}
+        << QStringList{u"SALE1=sale1"_s, u"ARCHIVE=ARCHIVE"_s};
+    QTest::newRow("DatabaseName equal in Unicode case only is no mark")
+        << "[ｒｅｐ]\nDatabaseName=ＲＥＰ\n"_ba << Files() << QStringList();
+}
+
+// The list shows names upper-cased; what is done to an entry is done to the
+// data source of the name odbc.ini knows.
+void TestDataSourceList::dataSourceNames()
+{
+    QFETCH(QByteArray, odbcIni);
+    QFETCH(Files, folders);
+    QFETCH(QStringList, entries);
+
+    testsupport::Sandbox box;
+    QVERIFY(box.writeFile(u"odbc/odbc.ini"_s, odbcIni));
+    QVERIFY(makeCurrentFolder(box, folders));
+    platform::Registry registry;
+    const stowa::DataSourceList list =
+        stowa::buildDataSourceList(registry, platform::files::listCurrentFolder(u"*."_s));
+    QStringList actual;
+    for (const stowa::ListEntry &e : list.plb_1)
+        actual.append(e.name + u'=' + e.dataSource);
+    QCOMPARE(actual, entries);
+}
+
 void TestDataSourceList::details_data()
 {
     QTest::addColumn<QByteArray>("odbcIni");
@@ -249,7 +289,7 @@ void TestDataSourceList::selection()
         const QString key = u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\models\\"_s + modelKey;
         QVERIFY(registry.setString(key, valueName, appName).ok());
     }
-    const stowa::SelectionTexts texts = stowa::selectionTexts(registry, selected);
+    const stowa::SelectionTexts texts = stowa::selectionTexts(registry, selected, selected);
     QCOMPARE(texts.is_con, selected);
     QCOMPARE(texts.st_2, st_2);
     QCOMPARE(texts.st_7, st_7);
@@ -272,7 +312,8 @@ void TestDataSourceList::firstEntryAfterBuild()
 
     const auto list = stowa::buildDataSourceList(registry, platform::files::listCurrentFolder(u"*."_s));
     QCOMPARE(list.selectedRow, 0);
-    const stowa::SelectionTexts texts = stowa::selectionTexts(registry, list.plb_1.at(list.selectedRow).name);
+    const stowa::ListEntry &first = list.plb_1.at(list.selectedRow);
+    const stowa::SelectionTexts texts = stowa::selectionTexts(registry, first.name, first.dataSource);
     QCOMPARE(texts.is_con, u"SALEXYZ002"_s);
     QCOMPARE(texts.st_2, u"/srv/b.fdb"_s);
     QCOMPARE(texts.st_7, u"《财务》 数据库"_s);

@@ -4,6 +4,7 @@
 #include "stowa/globals.h"
 #include "stowa/uo_pcb.h"
 #include "stowa/w_tethra.h"
+#include "tests/support/accessible.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/servers.h"
@@ -102,6 +103,7 @@ private slots:
 
     void mysqlLoadTestAndConsole();
     void chosenSqlAnywhereFile();
+    void fullWidthName();
 
 private:
     void open();
@@ -257,6 +259,9 @@ void TestLoaderEndToEnd::mysqlLoadTestAndConsole()
     QCOMPARE(m_window->st_12->text(), u"V5.1.0"_s);
     QCOMPARE(m_window->st_8->text(), u"提示: SHOP 数据库连接成功."_s);
     QVERIFY(!m_session->isConnected());
+    // Screen readers read the results themselves.
+    QCOMPARE(testsupport::accessibleName(m_window->st_11), u"shop"_s);
+    QCOMPARE(testsupport::accessibleName(m_window->st_12), u"V5.1.0"_s);
 
     bool connectedInConsole = false;
     QString editable;
@@ -320,6 +325,26 @@ void TestLoaderEndToEnd::chosenSqlAnywhereFile()
     QCOMPARE(m_window->plb_2, QStringList{u"a"_s});
     QCOMPARE(m_window->plb_1->currentRow(), 0);
     QCOMPARE(m_window->st_2->text(), file);
+}
+
+// A name typed with full-width letters is listed upper-cased, as ＳＨＯＰ;
+// its details and its test reach the data source ｓｈｏｐ itself.
+void TestLoaderEndToEnd::fullWidthName()
+{
+    QVERIFY(m_box->writeFile(u"odbc/odbc.ini"_s,
+                             (u"[ｓｈｏｐ]\nPort=3306\nDriver="_s + prog(u"libmyodbc5.so"_s)
+                              + u"\nDatabase=SHOP\nDatabaseName=ｓｈｏｐ\nServer=localhost\nDatabaseFile=/data/ｓｈｏｐ\n"_s)
+                                 .toUtf8()));
+    open();
+    QCOMPARE(entries(m_window->plb_1), (QStringList{u"ＳＨＯＰ:1"_s, u"SHOP:2"_s}));
+    select(u"ＳＨＯＰ"_s);
+    QCOMPARE(m_window->st_2->text(), u"/data/ｓｈｏｐ"_s);
+
+    click(m_window->uo_3);
+    QCOMPARE(m_dialogs->boxes(), QList<Box>{});
+    QCOMPARE(m_window->st_11->text(), u"shop"_s);
+    QCOMPARE(m_window->st_12->text(), u"V5.1.0"_s);
+    QCOMPARE(m_window->st_8->text(), u"提示: ＳＨＯＰ 数据库连接成功."_s);
 }
 
 QTEST_MAIN(TestLoaderEndToEnd)

@@ -53,7 +53,13 @@ void tst_RegistrationCommon::anotherProgramsDataSourceIsAskedFor_data()
     QTest::addColumn<bool>("written");
     QTest::newRow("another program's, No") << u"Reports"_s << 2 << false;
     QTest::newRow("another program's, other case, Yes") << u"REPORTS"_s << 1 << true;
+    QTest::newRow("another tool's, with a DatabaseName of its own, No") << u"erp"_s << 2 << false;
+    QTest::newRow("another tool's, with a DatabaseName of its own, Yes") << u"ERP"_s << 1 << true;
+    QTest::newRow("another tool's, with a dbTYPE") << u"ledger"_s << 2 << false;
     QTest::newRow("the loader's own") << u"SALES"_s << 0 << true;
+    QTest::newRow("the loader's own, other ASCII case") << u"Sales"_s << 0 << true;
+    QTest::newRow("the loader's own, full-width name") << u"ｓａｌｅ"_s << 0 << true;
+    QTest::newRow("DatabaseName equal only in Unicode case") << u"ｒｅｐ"_s << 2 << false;
     QTest::newRow("new") << u"NEW"_s << 0 << true;
 }
 
@@ -63,7 +69,10 @@ void tst_RegistrationCommon::anotherProgramsDataSourceIsAskedFor()
     QFETCH(int, answer);
     QFETCH(bool, written);
     testsupport::Sandbox box;
-    const QByteArray before = "[reports]\nDriver=SQLite3\nDatabase=/srv/reports.db\n\n[SALES]\nDatabaseName=SALES\n";
+    const QByteArray before = "[reports]\nDriver=SQLite3\nDatabase=/srv/reports.db\n\n[SALES]\nDatabaseName=SALES\n\n"
+                              "[erp]\nDriver=/opt/other/libother.so\nDatabaseName=erpdb\nServer=db1\n\n"
+                              "[ledger]\nDriver=SQLite3\ndbTYPE=DB\n\n"
+                              "[ｓａｌｅ]\nDatabaseName=ｓａｌｅ\n\n[ｒｅｐ]\nDatabaseName=ＲＥＰ\n";
     QVERIFY(box.writeFile(u"odbc/odbc.ini"_s, before));
     platform::Registry registry;
     platform::RegistryBatch batch;

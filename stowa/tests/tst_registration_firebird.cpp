@@ -188,7 +188,8 @@ void tst_RegistrationFirebird::registers_data()
                         "DBTYPE=DB\n"
                         "Dbname = /old/sales.fdb\n"
                         "DatabaseFile=/old/sales.db\n"
-                        "Description=old\n")
+                        "Description=old\n"
+                        "DatabaseName=sales2\n")
         << QByteArray("[ODBC Drivers]\n"
                       "PostgreSQL Unicode=installed\n"
                       "Firebird/InterBase(r) driver=installed\n"
@@ -203,10 +204,10 @@ void tst_RegistrationFirebird::registers_data()
                         "Dbname = /data/中文/sales2.fdb\n"
                         "DatabaseFile=/old/sales.db\n"
                         "Description=\n"
+                        "DatabaseName=sales2\n"
                         "Client=<box>/prog/libfbclient.so\n"
                         "Driver=<box>/prog/libOdbcFb.so\n"
                         "fdbname=sales2\n"
-                        "DatabaseName=sales2\n"
                         "SafeThread=Y\n"
                         "UseSchemaIdentifier=0\n"
                         "AutoQuotedIdentifier=N\n"

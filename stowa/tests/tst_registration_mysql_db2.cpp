@@ -95,6 +95,7 @@ void tst_RegistrationMysqlDb2::uf_mysqlstowa_data()
                       "Server=127.0.0.1\n"
                       "Option=3\n"
                       "PORT = 3307\n"
+                      "DatabaseName=shop\n"
                       "\n"
                       "[next]\n"
                       "Driver=/usr/lib/other.so\n")
@@ -110,9 +111,9 @@ void tst_RegistrationMysqlDb2::uf_mysqlstowa_data()
                       "Server=localhost\n"
                       "Option=3\n"
                       "PORT = 3306\n"
+                      "DatabaseName=shop\n"
                       "Driver=<box>/prog/libmyodbc5.so\n"
                       "Database=shop\n"
-                      "DatabaseName=shop\n"
                       "\n"
                       "[next]\n"
                       "Driver=/usr/lib/other.so\n")
@@ -158,7 +159,8 @@ void tst_RegistrationMysqlDb2::uf_db2load_data()
     QTest::newRow("loaded again: UsageCount 3 becomes 1, others kept")
         << QByteArray("[SALES]\n"
                       "DBTYPE=DB\n"
-                      "Database=SALES\n")
+                      "Database=SALES\n"
+                      "DatabaseName=SALES\n")
         << QByteArray("[ODBC Drivers]\n"
                       "PostgreSQL Unicode=installed\n"
                       "\n"
@@ -169,8 +171,8 @@ void tst_RegistrationMysqlDb2::uf_db2load_data()
         << QByteArray("[SALES]\n"
                       "DBTYPE=DB2\n"
                       "Database=SALES\n"
-                      "Driver=<box>/prog/libDB2CLI.so\n"
-                      "DatabaseName=SALES\n")
+                      "DatabaseName=SALES\n"
+                      "Driver=<box>/prog/libDB2CLI.so\n")
         << QByteArray("[ODBC Drivers]\n"
                       "PostgreSQL Unicode=installed\n"
                       "\n"

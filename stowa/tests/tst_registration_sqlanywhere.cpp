@@ -380,6 +380,7 @@ void TestRegistrationSqlAnywhere::reRegistering_data()
            "DatabaseFile=/old/my.db\n"
            "Description=kept\n"
            "dbTYPE=DB\n"
+           "DatabaseName=my\n"
            "\n"
            "[SHOP]\n"
            "DatabaseName=SHOP\n"_ba
@@ -388,8 +389,8 @@ void TestRegistrationSqlAnywhere::reRegistering_data()
            "DatabaseFile=<box>/data/my.db.db\n"
            "Description=kept\n"
            "dbTYPE=DB\n"
-           "Driver=<box>/program/libdbodbc8.so\n"
            "DatabaseName=my\n"
+           "Driver=<box>/program/libdbodbc8.so\n"
            "AutoStop=Yes\n"
            "Integrated=No\n"
            "Start=<box>/program/dbeng8 -Q\n"

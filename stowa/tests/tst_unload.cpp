@@ -141,6 +141,8 @@ private slots:
     void anotherProgramsDataSourceIsAskedFor();
     void unload_data();
     void unload();
+    void missingDataSourceSaysSo();
+    void nonAsciiName();
     void failingDeletion();
     void keysOnly_data();
     void keysOnly();
@@ -168,13 +170,41 @@ void TestUnload::unload_data()
     QTest::newRow("no changes nothing")
         << dataSources << u"SALE1"_s << 2 << QList<Box>{question(u"是否要卸载数据库 SALE1 ?"_s)} << dataSources
         << all << u"提示: 未刷新"_s;
-    QTest::newRow("an unregistered database only refreshes the list")
-        << dataSources << u"ARCHIVE"_s << 1 << QList<Box>{question(u"是否要卸载数据库 ARCHIVE ?"_s)}
+    QTest::newRow("an unregistered database says there is nothing to unload")
+        << dataSources << u"ARCHIVE"_s << 1
+        << QList<Box>{question(u"是否要卸载数据库 ARCHIVE ?"_s),
+                      Box{u"提示"_s, u"数据库 ARCHIVE 卸载失败: 数据源 ARCHIVE 不存在"_s, Icon::StopSign, Buttons::Ok}}
         << dataSources << all << u"提示:"_s;
     QTest::newRow("selection cleared") << dataSources << u""_s << 0 << QList<Box>{} << dataSources << all
                                        << u"提示: 未刷新"_s;
     QTest::newRow("empty list") << QByteArray() << u""_s << 0 << QList<Box>{} << QByteArray() << QStringList{}
                                 << u"提示: 未刷新"_s;
+}
+
+void TestUnload::missingDataSourceSaysSo()
+{
+    testsupport::Sandbox box;
+    QVERIFY(box.writeFile(u"odbc/odbc.ini"_s, dataSources));
+    platform::Registry registry;
+    const platform::Status status = stowa::unloadDataSource(registry, u"NOWHERE"_s);
+    QVERIFY(!status.ok());
+    QCOMPARE(status.reason(), u"数据源 NOWHERE 不存在"_s);
+    QCOMPARE(box.readFile(u"odbc/odbc.ini"_s), dataSources);
+}
+
+// The list shows a full-width name upper-cased; unloading removes the data
+// source of the name odbc.ini holds.
+void TestUnload::nonAsciiName()
+{
+    const QByteArray fullWidth = "[ｓａｌｅ]\nDatabaseName=ｓａｌｅ\nDatabaseFile=/data/ｓａｌｅ.db\ndbTYPE=DB\n";
+    Fixture f(dataSources + '\n' + fullWidth, QString());
+    f.select(u"ＳＡＬＥ"_s);
+    QCOMPARE(f.window->st_2->text(), u"/data/ｓａｌｅ.db"_s);
+    f.dialogs.answerBox(1);
+    f.unload();
+    QCOMPARE(f.dialogs.boxes(), QList<Box>{question(u"是否要卸载数据库 ＳＡＬＥ ?"_s)});
+    QCOMPARE(f.box.readFile(u"odbc/odbc.ini"_s), dataSources + '\n');
+    QCOMPARE(f.plb_1(), (QStringList{u"FINANCE:1"_s, u"SALE1:1"_s}));
 }
 
 void TestUnload::unload()
@@ -192,6 +222,8 @@ void TestUnload::unload()
     f.select(selected);
     if (answer)
         f.dialogs.answerBox(answer);
+    for (qsizetype told = 1; told < boxes.size(); ++told)
+        f.dialogs.answerBox(1);
     f.unload();
 
     QCOMPARE(f.dialogs.boxes(), boxes);
@@ -231,7 +263,6 @@ void TestUnload::keysOnly_data()
 
     QTest::newRow("a data source of this system") << u"SALE1"_s << withoutSale1;
     QTest::newRow("name in another case") << u"finance"_s << withoutFinance;
-    QTest::newRow("no such data source") << u"NOWHERE"_s << dataSources;
 }
 
 // Only the data source's own section goes; the list of data sources and the

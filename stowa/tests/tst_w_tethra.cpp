@@ -131,6 +131,8 @@ private slots:
     void onlyLeftDoubleClickShowsHiddenLoad_data();
     void onlyLeftDoubleClickShowsHiddenLoad();
     void accessibleNames();
+    void valueLabelsOnTheBus_data();
+    void valueLabelsOnTheBus();
     void folderListing();
     void selection_data();
     void selection();
@@ -407,16 +409,52 @@ void TestWTethra::refresh()
 void TestWTethra::accessibleNames()
 {
     Fixture f;
+    f.write(u"odbc/odbc.ini"_s, dataSources);
+    f.write(u"registry.reg"_s, models);
     w_tethra &window = f.open();
     QVERIFY(f.show());
     QCOMPARE(testsupport::unnamedControls(&window), QStringList());
     const QList<std::pair<QWidget *, QString>> expected{
-        {window.uo_5, u"加载"_s},     {window.plb_1, u"数据库列表"_s}, {window.st_7, u"数据库名称"_s},
-        {window.st_11, u"数据库名称"_s}, {window.st_12, u"数据库版本号"_s}, {window.st_2, u"数据库位置"_s},
+        {window.uo_5, u"加载"_s},
+        {window.plb_1, u"数据库列表"_s},
         {window.st_10, u"== 数据库列表 =="_s},
     };
     for (const auto &[control, name] : expected)
         QCOMPARE(testsupport::accessibleName(control), name);
+}
+
+// A label that shows a value is read by what it shows, its caption being its
+// description; read again after the selection changed it.
+void TestWTethra::valueLabelsOnTheBus_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name"); // after selecting A
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("st_7") << u"st_7"_s << u"相关应用不存在."_s << u"数据库名称"_s;
+    QTest::newRow("st_2") << u"st_2"_s << u"/data/a.db"_s << u"数据库位置"_s;
+    QTest::newRow("st_11") << u"st_11"_s << u"a"_s << u"数据库名称"_s;
+    QTest::newRow("st_12, showing nothing") << u"st_12"_s << u""_s << u"数据库版本号"_s;
+}
+
+void TestWTethra::valueLabelsOnTheBus()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+
+    Fixture f;
+    f.write(u"odbc/odbc.ini"_s, dataSources);
+    f.write(u"registry.reg"_s, models);
+    w_tethra &window = f.open();
+    QVERIFY(f.show());
+    QCOMPARE(testsupport::accessibleName(window.st_7), u"《销售》 数据库"_s);
+    window.plb_1->setCurrentRow(1);
+    window.wf_fromreg();
+    auto *value = window.findChild<QLabel *>(control);
+    QVERIFY(value);
+    QCOMPARE(testsupport::accessibleName(value), name);
+    QCOMPARE(testsupport::accessibleDescription(value), description);
 }
 
 void TestWTethra::closeButton()

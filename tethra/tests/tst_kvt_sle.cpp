@@ -1,6 +1,7 @@
 #include "tethra/kvt_sle.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -172,14 +173,18 @@ void TestKvtSle::textBeyondTheWidthIsRefused()
         form.a->setEchoMode(QLineEdit::Password);
     form.a->setFocus();
     const QString typed(60, u'W');
+    // What the field beeps at.
+    const QSignalSpy refused(form.a, &QLineEdit::inputRejected);
     QTest::keyClicks(form.a, typed);
     if (scrolls) {
         QCOMPARE(form.a->text(), typed);
+        QCOMPARE(refused.count(), 0);
         return;
     }
     const QString kept = form.a->text();
     QVERIFY(!kept.isEmpty());
     QVERIFY(kept.size() < typed.size());
+    QCOMPARE(refused.count(), typed.size() - kept.size());
     QVERIFY(form.a->fits(kept));
     QVERIFY(!form.a->fits(kept + u'W'));
     // Pasting past the width is refused as a whole.

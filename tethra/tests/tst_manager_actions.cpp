@@ -52,6 +52,8 @@ private slots:
     void saveWithoutType();
     void saveWithEmptyList();
     void saveFirebirdBeforeItsRefusal();
+    void saveOverAnotherProgramsDataSource_data();
+    void saveOverAnotherProgramsDataSource();
     void defaultTwice();
     void deleteProfile_data();
     void deleteProfile();
@@ -159,6 +161,36 @@ void TestManagerActions::saveFirebirdBeforeItsRefusal()
     QCOMPARE(f.dialogs.boxes(), QList<Box>{note(u"数据库名称未输入, 请输入后保存."_s, Icon::StopSign)});
     QCOMPARE(f.registry->getString(root + u"FB"_s, u"DB_Server"_s), std::optional(u"srv02"_s));
     QVERIFY(!QFile::exists(f.box.odbcIni()));
+}
+
+void TestManagerActions::saveOverAnotherProgramsDataSource_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No writes nothing") << 2;
+    QTest::newRow("Yes saves both") << 1;
+}
+
+// A data source DEMO that another program made is replaced only when the
+// user says so; No leaves the profile and odbc.ini as they were.
+void TestManagerActions::saveOverAnotherProgramsDataSource()
+{
+    QFETCH(int, answer);
+    Fixture f;
+    for (const char *file : {"libSYODASE.so", "libSYODASES.so"})
+        QVERIFY(f.box.writeFile(u"cwd/"_s + QLatin1StringView(file), {}));
+    const QByteArray foreign = "[DEMO]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so\nServer=db1\n";
+    QVERIFY(f.box.writeFile(u"odbc/odbc.ini"_s, foreign));
+    f.store(profile("SYB", "SybaseASE12.5", "srv01", "erp"));
+    tethra::w_tethra &window = f.open();
+    window.sle_dbname->setText(u"DEMO"_s);
+    f.dialogs.answerBox(answer);
+    window.cb_1->click();
+    QCOMPARE(f.dialogs.boxes(),
+             QList<Box>{question(u"数据源 DEMO 是其他程序的数据源, 不是本程序创建的. 是否仍要保存到它?"_s)});
+    QCOMPARE(f.registry->getString(root + u"SYB"_s, u"DB_Name"_s), std::optional(answer == 1 ? u"DEMO"_s : u"erp"_s));
+    const QByteArray after = f.box.readFile(u"odbc/odbc.ini"_s);
+    QCOMPARE(after == foreign, answer == 2);
+    QCOMPARE(after.contains("NetworkLibraryName=Winsock"), answer == 1);
 }
 
 void TestManagerActions::defaultTwice()

@@ -2,6 +2,7 @@
 #include "platform/odbc/session.h"
 #include "platform/settings.h"
 #include "sqlconsole/w_dosql.h"
+#include "tests/support/accessible.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/servers.h"
@@ -176,6 +177,11 @@ void TestManagerEndToEnd::testOdbcProfile()
     pressTest();
     QVERIFY(m_dialogs->boxes().isEmpty());
     QCOMPARE((QStringList{m_window->st_11->text(), m_window->st_12->text(), m_window->st_8->text()}), shown);
+    // Screen readers read the results themselves, by their captions.
+    QCOMPARE((QStringList{testsupport::accessibleName(m_window->st_11), testsupport::accessibleName(m_window->st_12)}),
+             shown.first(2));
+    QCOMPARE(testsupport::accessibleDescription(m_window->st_11), u"数据库名称"_s);
+    QCOMPARE(testsupport::accessibleDescription(m_window->st_12), u"数据库版本号"_s);
     QVERIFY(!m_session->isConnected());
 }
 

@@ -219,11 +219,10 @@ void TestManagerWindow::accessibleNames()
     w_tethra &window = f.open();
     QVERIFY(f.show());
     const QList<std::pair<const char *, QString>> expected{
-        {"p_1", u"tethra"_s},         {"st_10", u"数据库连接列表"_s},  {"plb_1", u"数据库连接列表"_s},
-        {"ddlb_srvtype", u"数据库类型"_s}, {"sle_usr", u"登陆用户"_s},        {"sle_pwd", u"登陆密码"_s},
-        {"sle_dbsrvname", u"数据库服务器"_s}, {"sle_dbname", u"数据库名称"_s},   {"st_11", u"数据库名称"_s},
-        {"st_12", u"数据库版本号"_s},    {"cb_6", u"缺省"_s},             {"cb_7", u"关闭"_s},
-        {"st_8", u"提示:"_s},          {"gb_1", u"分隔线"_s},            {"shl_1", u"示例软件"_s},
+        {"p_1", u"tethra"_s},          {"st_10", u"数据库连接列表"_s},       {"plb_1", u"数据库连接列表"_s},
+        {"sle_usr", u"登陆用户"_s},       {"sle_pwd", u"登陆密码"_s},          {"sle_dbsrvname", u"数据库服务器"_s},
+        {"sle_dbname", u"数据库名称"_s},    {"cb_6", u"缺省"_s},              {"cb_7", u"关闭"_s},
+        {"st_8", u"提示:"_s},           {"gb_1", u"分隔线"_s},             {"shl_1", u"示例软件"_s},
         {"st_9", u"V6.0 B20210101"_s},
     };
     for (const auto &[name, text] : expected) {
@@ -232,6 +231,16 @@ void TestManagerWindow::accessibleNames()
         QCOMPARE(testsupport::accessibleName(control), text);
     }
     QCOMPARE(testsupport::unnamedControls(&window), QStringList());
+    // The result labels are read by what they show, their captions being
+    // their descriptions.
+    for (const auto &[result, caption] :
+         {std::pair{window.st_11, u"数据库名称"_s}, std::pair{window.st_12, u"数据库版本号"_s}}) {
+        result->setText(u"销售库"_s);
+        QCOMPARE(testsupport::accessibleName(result), u"销售库"_s);
+        QCOMPARE(testsupport::accessibleDescription(result), caption);
+    }
+    // Qt names a drop-down list by its text here; its caption is its label.
+    QCOMPARE(testsupport::accessibleLabel(window.ddlb_srvtype), u"数据库类型:"_s);
 }
 
 void TestManagerWindow::startUp_data()
@@ -258,6 +267,9 @@ void TestManagerWindow::startUp_data()
     QTest::newRow("type only")
         << "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\Bare]\n\"Server_Type\"=\"FireBird\"\n"_ba
         << QStringList{u"Bare"_s} << u"Bare"_s << QStringList{u"FireBird"_s, u""_s, u""_s, u""_s, u""_s} << true;
+    QTest::newRow("a GB18030 line edited on Chinese Windows")
+        << profile("Main", "SQL", "mss", "\xD6\xD0\xCE\xC4") + profile("Other", "SQL") << QStringList{u"Main"_s, u"Other"_s}
+        << u"Main"_s << QStringList{u"SQL"_s, u"sa"_s, u"pw1"_s, u"mss"_s, u"中文"_s} << true;
 }
 
 void TestManagerWindow::startUp()

@@ -37,6 +37,8 @@ private slots:
     void refusals_data();
     void refusals();
     void changedDatabaseKeepsTheOldSource();
+    void anotherProgramsDataSourceIsAskedFor_data();
+    void anotherProgramsDataSourceIsAskedFor();
 };
 
 void TestProfileDataSource::onlyTwoTypes()
@@ -231,6 +233,52 @@ void TestProfileDataSource::changedDatabaseKeepsTheOldSource()
     QCOMPARE(registry.getString(sources + u"erp2"_s, u"Dbname"_s), std::optional(u"srv02:erp2"_s));
     QCOMPARE(registry.getString(sources + u"ODBC Data Sources"_s, u"erp2"_s),
              std::optional(u"Firebird/InterBase(r) driver"_s));
+}
+
+void TestProfileDataSource::anotherProgramsDataSourceIsAskedFor_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<int>("answer"); // 0: no question expected
+    QTest::addColumn<bool>("mayReplace");
+
+    QTest::newRow("FreeTDS data source, No") << u"SybaseASE12.5"_s << u"DEMO"_s << 2 << false;
+    QTest::newRow("FreeTDS data source, other case, Yes") << u"FireBird"_s << u"demo"_s << 1 << true;
+    QTest::newRow("the loader's Firebird data source") << u"FireBird"_s << u"SALES"_s << 2 << false;
+    QTest::newRow("a Firebird profile's") << u"FireBird"_s << u"ERP"_s << 0 << true;
+    QTest::newRow("a Sybase profile's") << u"SybaseASE12.5"_s << u"syb"_s << 0 << true;
+    QTest::newRow("a Sybase profile's, saved as Firebird") << u"FireBird"_s << u"syb"_s << 0 << true;
+    QTest::newRow("Dbname alone is no mark") << u"SybaseASE12.5"_s << u"half"_s << 2 << false;
+    QTest::newRow("new") << u"SybaseASE12.5"_s << u"fresh"_s << 0 << true;
+    QTest::newRow("empty database field") << u"FireBird"_s << QString() << 0 << true;
+    QTest::newRow("a type without a data source") << u"ODBC"_s << u"DEMO"_s << 0 << true;
+}
+
+void TestProfileDataSource::anotherProgramsDataSourceIsAskedFor()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, database);
+    QFETCH(int, answer);
+    QFETCH(bool, mayReplace);
+
+    testsupport::Sandbox box;
+    QVERIFY(box.writeFile(u"odbc/odbc.ini"_s,
+                          "[DEMO]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so\nServer=db1\nDatabase=DEMO\n"
+                          "[SALES]\nDatabaseName=SALES\ndbType=FDB\nDbname=/data/SALES.fdb\n"
+                          "[erp]\nDbname=srv01:erp\nfdbname=erp\n"
+                          "[syb]\nDbname=syb\nDatabase=syb\nNetworkLibraryName=Winsock\n"
+                          "[half]\nDbname=half\n"));
+    platform::Registry registry;
+    testsupport::ScriptedDialogs dialogs;
+    if (answer)
+        dialogs.answerBox(answer);
+    QCOMPARE(tethra::mayReplaceDataSource(registry, dialogs, Profile{type, u"sa"_s, u"pw"_s, u"db1"_s, database}),
+             mayReplace);
+    QList<Box> expected;
+    if (answer)
+        expected << Box{u"提示"_s, u"数据源 "_s + database + u" 是其他程序的数据源, 不是本程序创建的. 是否仍要保存到它?"_s,
+                        Icon::Question, platform::Dialogs::Buttons::YesNo};
+    QCOMPARE(dialogs.boxes(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestProfileDataSource)

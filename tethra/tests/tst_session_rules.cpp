@@ -149,7 +149,7 @@ void TestSessionRules::quotedValuesReachTheDriverWhole_data()
     QTest::newRow("SQL") << Profile{u"SQL"_s, u"sa"_s, u"pw"_s, u"db01,1433"_s, u"e'rp"_s}
                          << u"DRIVER={FreeTDS};SERVER=db01;PORT=1433;DATABASE=e'rp;UID=sa;PWD=pw;TDS_Version=7.4"_s;
     QTest::newRow("JPostgreSQL") << Profile{u"JPostgreSQL"_s, u"sa"_s, u"pw"_s, u"pg01:5432"_s, u"o'db"_s}
-                                 << u"DRIVER={PostgreSQL Unicode};SERVER=pg01;PORT=5432;DATABASE=o'db;UID=sa;PWD=pw"_s;
+                                 << u"DRIVER={PostgreSQL Unicode};SERVER=pg01;PORT=5432;DATABASE=o'db;PROTOCOL=7.4-0;UID=sa;PWD=pw"_s;
     QTest::newRow("SQLOLE") << Profile{u"SQLOLE"_s, u"sa"_s, u"pw"_s, u"o'srv"_s, u"erp"_s}
                             << u"DRIVER={FreeTDS};SERVER=o'srv;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=7.4"_s;
 }

@@ -1,6 +1,7 @@
 #include "platform/gui/widgets.h"
 
 #include <QGroupBox>
+#include <QPainter>
 #include <QStyleOptionGroupBox>
 #include <QTest>
 
@@ -18,17 +19,38 @@ QRect frameOf(QGroupBox *box)
     return box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, box);
 }
 
-// The first row of the box's picture with ink of the (navy) caption.
-int firstCaptionRow(QGroupBox *box)
+// The rows of a picture with navy ink.
+QList<int> navyRows(const QImage &picture)
 {
-    const QImage picture = box->grab().toImage();
+    QList<int> rows;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
             const QColor c = picture.pixelColor(x, y);
-            if (c.blue() > c.red() + 40)
-                return y;
+            if (c.blue() > c.red() + 40) {
+                rows << y;
+                break;
+            }
         }
-    return -1;
+    return rows;
+}
+
+QList<int> captionRows(QGroupBox *box)
+{
+    return navyRows(box->grab().toImage());
+}
+
+// How many rows of ink the caption has when nothing clips it.
+int unclippedCaptionHeight(QGroupBox *box)
+{
+    QImage picture(box->size() * 2, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setFont(box->font());
+    painter.setPen(QColor(0, 0, 128));
+    painter.drawText(QPoint(10, box->height()), box->title());
+    painter.end();
+    const QList<int> rows = navyRows(picture);
+    return rows.isEmpty() ? 0 : rows.last() - rows.first() + 1;
 }
 
 } // namespace
@@ -64,10 +86,14 @@ void TestClassicGroupBox::captionIsWholeOnItsLine()
     platform::setColor(box, QPalette::Text, navy);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const int top = firstCaptionRow(box);
+    const QList<int> rows = captionRows(box);
+    QVERIFY(!rows.isEmpty());
+    const int top = rows.first();
     QVERIFY2(top > 0, qPrintable(QString::number(top))); // ink, and none on the edge
     const QRect frame = frameOf(box);
     QVERIFY(frame.top() > top); // the line runs through the caption
+    // Nothing cut below either, whichever font the glyphs come from.
+    QCOMPARE(rows.last() - top + 1, unclippedCaptionHeight(box));
 }
 
 void TestClassicGroupBox::withoutCaptionARuleAlongTheTop()
