@@ -52,7 +52,8 @@ QByteArrayView trimmedContent(QByteArrayView line)
 
 bool sameName(QByteArrayView a, QByteArrayView b)
 {
-    return qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
+    // Most names of a section differ in length: no need to compare them.
+    return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
 }
 
 // The folded UTF-8 form of a name as written, to look it up by the names we
