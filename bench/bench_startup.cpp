@@ -4,7 +4,9 @@
 //   bench_startup --bare   the same program showing an empty window of the
 //                          same size and flags instead; quits the same way
 #include "platform/gui/widgets.h"
+#include "platform/odbc/session.h"
 #include "stowa/application.h"
+#include "stowa/globals.h"
 #include "stowa/w_tethra.h"
 
 #include <QApplication>
@@ -43,7 +45,9 @@ int main(int argc, char *argv[])
         window.show();
         return app.exec();
     }
-    stowa::Application stowa;
-    stowa.open();
-    return app.exec();
+    static auto *const loader = new stowa::Application;
+    loader->open();
+    const int code = app.exec();
+    stowa::sqlca.reset();
+    return code;
 }

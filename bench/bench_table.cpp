@@ -2,7 +2,7 @@
 // doing the same work (ours, then the peer tool), run in turn from a cold
 // start, with the median ratio ours / peer printed last. Usage:
 //   bench_table [runs [row]]   runs: counted pairs of every figure (0 or none:
-//                              each figure's own); row: only that figure (1-6)
+//                              each figure's own); row: only that figure (1-7)
 // Exit status 0 when every run did its work.
 #include "bench/bench_sandbox.h"
 #include "bench/process_timing.h"
@@ -37,6 +37,9 @@ QString tool(const QString &name)
 
 // The loader's data-source name of the figures that connect, last in odbc.ini.
 const QString probe = QStringLiteral("PROBE");
+// The loader's account, as its settings give it by default.
+const QString user = QStringLiteral("corvane");
+const QString password = QStringLiteral("pemtor");
 
 std::unique_ptr<Sandbox> dataSources(int count, bool withProbe)
 {
@@ -101,12 +104,19 @@ Figure connecting(const QString &title, double goal, int before, int runs)
     Figure f{title, goal, QStringLiteral("<= %1").arg(goal, 0, 'f', 2), runs, dataSources(before, true), {}, {}};
     if (!f.box || !f.box->writeFile(QStringLiteral("probe.sql"), "select db_name , db_mdbversion from sys_sysinfo\n"))
         return f;
-    // The loader's account, as its settings give it by default.
     f.ours = {{tool(QStringLiteral("bench_driver")), QStringLiteral("connect"), probe}, {}, {}, "PROBE 9.0.2"};
-    f.peer = {{QStringLiteral("isql"), QStringLiteral("-b"), probe, QStringLiteral("corvane"), QStringLiteral("pemtor")},
+    f.peer = {{QStringLiteral("isql"), QStringLiteral("-b"), probe, user, password},
               f.box->path(QStringLiteral("probe.sql")),
               {},
               "PROBE"};
+    return f;
+}
+
+// The same work as a program written with Qt's own ODBC driver does it.
+Figure connectingThroughQt(const QString &title, double goal)
+{
+    Figure f = connecting(title, goal, 0, 21);
+    f.peer = {{tool(QStringLiteral("bench_qtsql")), probe, user, password}, {}, {}, "PROBE 9.0.2"};
     return f;
 }
 
@@ -132,6 +142,9 @@ int main(int argc, char **argv)
         connecting(QStringLiteral("connect + probe + disconnect, DSN in a 1-DSN odbc.ini, vs `isql`"), 1.05, 0, 21),
         connecting(QStringLiteral("the same, DSN last in a 10,000-DSN odbc.ini, vs `isql` (default search)"), 0.05,
                    10000, 5),
+        connectingThroughQt(
+            QStringLiteral("connect + probe + disconnect, DSN in a 1-DSN odbc.ini, vs Qt's own ODBC driver (QtSql QODBC)"),
+            0.9),
     };
     QTextStream out(stdout);
     out << "Whole processes, cold start each, ours and the peer in turn; medians of wall and CPU time.\n";

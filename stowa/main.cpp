@@ -1,6 +1,9 @@
 #include "stowa/application.h"
+#include "stowa/globals.h"
 
 #include "platform/gui/installation.h"
+#include "platform/odbc/connect_attempt.h"
+#include "platform/odbc/session.h"
 
 #include <QApplication>
 
@@ -9,7 +12,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (!platform::acceptRootEnvironment())
         return 1;
-    stowa::Application stowa;
-    stowa.open();
-    return app.exec();
+    // Kept to the end of the process: the system takes a window with
+    // thousands of list entries back faster than they are freed one by one.
+    // The session still ends as the application would end it.
+    static auto *const loader = new stowa::Application;
+    loader->open();
+    const int code = app.exec();
+    platform::endIfConnectsRunning(code); // a driver stuck in a connect must not hold the exit
+    stowa::sqlca.reset();
+    return code;
 }

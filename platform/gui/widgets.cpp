@@ -114,9 +114,11 @@ QGroupBox *groupBox(QWidget *window, const QString &name, const QString &title, 
                     int width, int height)
 {
     auto *box = place<QGroupBox>(window, name, x, y, width, height);
-    box->setTitle(title);
+    // Font and style before the caption: the box measures its caption at
+    // every change, and the default font would be loaded only for that.
     box->setFont(arial(points));
     useClassicFrame(box);
+    box->setTitle(title);
     return box;
 }
 

@@ -45,14 +45,15 @@ QByteArrayView contentOf(QByteArrayView line)
     return line.first(n);
 }
 
-QByteArrayView trimmedContent(const QByteArray &line)
+QByteArrayView trimmedContent(QByteArrayView line)
 {
     return contentOf(line).trimmed();
 }
 
 bool sameName(QByteArrayView a, QByteArrayView b)
 {
-    return qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
+    // Most names of a section differ in length: no need to compare them.
+    return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
 }
 
 // The folded UTF-8 form of a name as written, to look it up by the names we
@@ -69,7 +70,7 @@ bool isWrittenName(QByteArrayView written, QByteArrayView wanted)
     return sameName(isAscii(written) ? written : QByteArrayView(decoded(written).toUtf8()), wanted);
 }
 
-bool endsLine(const QByteArray &line)
+bool endsLine(QByteArrayView line)
 {
     return line.endsWith('\n');
 }
@@ -146,14 +147,14 @@ std::unique_ptr<IniDocument> IniDocument::parse(const QByteArray &bytes, Names n
         return nullptr;
     }
     std::unique_ptr<IniDocument> doc(new IniDocument(names));
-    qsizetype start = 0;
-    while (start < bytes.size()) {
+    doc->m_text = bytes;
+    for (qsizetype start = 0; start < bytes.size();) {
+        doc->m_starts.append(start);
         const qsizetype nl = bytes.indexOf('\n', start);
-        const qsizetype end = nl < 0 ? bytes.size() : nl + 1;
-        doc->m_lines.append(bytes.mid(start, end - start));
-        start = end;
+        start = nl < 0 ? bytes.size() : nl + 1;
     }
-    if (!doc->m_lines.isEmpty() && doc->m_lines.front().endsWith("\r\n"))
+    doc->m_starts.append(bytes.size());
+    if (doc->lineCount() > 0 && doc->line(0).endsWith("\r\n"))
         doc->m_eol = "\r\n";
     if (!doc->index(reason))
         return nullptr;
@@ -164,14 +165,14 @@ bool IniDocument::index(QString *reason)
 {
     m_sections.clear();
     m_sectionIndex.clear();
-    for (int i = 0; i < m_lines.size(); ++i) {
-        const QByteArrayView trimmed = trimmedContent(m_lines[i]);
+    for (int i = 0; i < lineCount(); ++i) {
+        const QByteArrayView trimmed = trimmedContent(line(i));
         const LineKind kind = kindOf(trimmed);
         // Before the first section the driver manager takes only blank lines,
         // comments and a "[" in the first column; anything else and it reads
         // nothing of the file.
         if (m_sections.isEmpty()
-            && (kind == LineKind::Entry || (kind == LineKind::Header && !m_lines[i].startsWith('[')))) {
+            && (kind == LineKind::Entry || (kind == LineKind::Header && !line(i).startsWith('[')))) {
             if (reason)
                 *reason = QStringLiteral("第 %1 行在第一个节之前, 却不是空行或注释, ODBC 不会读取这个文件").arg(i + 1);
             return false;
@@ -185,10 +186,11 @@ bool IniDocument::index(QString *reason)
             }
             if (!m_sections.isEmpty())
                 m_sections.back().end = i;
-            m_sections.append({trimmed.sliced(1, close - 1).trimmed().toByteArray(), i, int(m_lines.size()), -1});
+            m_sections.append({trimmed.sliced(1, close - 1).trimmed().toByteArray(), i, lineCount(), -1});
             // The first of several same-named sections is the one that is read.
             const QByteArray folded = foldWritten(m_sections.back().name);
-            if (!m_sectionIndex.contains(folded))
+            m_sections.back().read = !m_sectionIndex.contains(folded);
+            if (m_sections.back().read)
                 m_sectionIndex.insert(folded, int(m_sections.size() - 1));
         } else if (kind == LineKind::Entry) {
             m_sections.back().lastEntry = i;
@@ -203,16 +205,31 @@ const IniDocument::Section *IniDocument::section(const QString &name) const
     return it == m_sectionIndex.cend() ? nullptr : &m_sections[*it];
 }
 
-int IniDocument::entryLine(const Section &s, const QString &key) const
+QByteArrayView IniDocument::line(int i) const
+{
+    return QByteArrayView(m_text).sliced(m_starts[i], m_starts[i + 1] - m_starts[i]);
+}
+
+// key in UTF-8.
+int IniDocument::entryLine(const Section &s, QByteArrayView key) const
 {
     // Sections are short: a scan beats keeping an index of every line.
-    const QByteArray wanted = key.toUtf8();
     for (int i = s.header + 1; i <= s.lastEntry; ++i) {
-        const QByteArrayView trimmed = trimmedContent(m_lines[i]);
-        if (kindOf(trimmed) == LineKind::Entry && isWrittenName(entryKey(trimmed), wanted))
+        const QByteArrayView trimmed = trimmedContent(line(i));
+        if (kindOf(trimmed) == LineKind::Entry && isWrittenName(entryKey(trimmed), key))
             return i;
     }
     return -1;
+}
+
+std::optional<QString> IniDocument::value(const Section &s, QByteArrayView key) const
+{
+    const int at = entryLine(s, key);
+    if (at < 0)
+        return std::nullopt;
+    const QByteArrayView trimmed = trimmedContent(line(at));
+    const qsizetype eq = trimmed.indexOf('=');
+    return eq < 0 ? QStringLiteral("") : decoded(trimmed.sliced(eq + 1).trimmed());
 }
 
 std::unique_ptr<RegistryDocument> IniDocument::clone() const
@@ -222,14 +239,7 @@ std::unique_ptr<RegistryDocument> IniDocument::clone() const
 
 QByteArray IniDocument::serialize() const
 {
-    qsizetype total = 0;
-    for (const QByteArray &line : m_lines)
-        total += line.size();
-    QByteArray out;
-    out.reserve(total);
-    for (const QByteArray &line : m_lines)
-        out += line;
-    return out;
+    return m_text;
 }
 
 std::optional<QString> IniDocument::stringValue(const QStringList &key, const QString &name) const
@@ -237,12 +247,7 @@ std::optional<QString> IniDocument::stringValue(const QStringList &key, const QS
     if (key.size() != 1)
         return std::nullopt;
     const Section *s = section(key.front());
-    const int line = s ? entryLine(*s, name) : -1;
-    if (line < 0)
-        return std::nullopt;
-    const QByteArrayView trimmed = trimmedContent(m_lines[line]);
-    const qsizetype eq = trimmed.indexOf('=');
-    return eq < 0 ? QStringLiteral("") : decoded(trimmed.sliced(eq + 1).trimmed());
+    return s ? value(*s, name.toUtf8()) : std::nullopt;
 }
 
 std::optional<QList<std::pair<QString, QString>>> IniDocument::sectionValues(const QString &name) const
@@ -252,12 +257,13 @@ std::optional<QList<std::pair<QString, QString>>> IniDocument::sectionValues(con
         return std::nullopt;
     QList<std::pair<QString, QString>> values;
     for (int i = s->header + 1; i <= s->lastEntry; ++i) {
-        const QByteArrayView trimmed = trimmedContent(m_lines[i]);
+        const QByteArrayView trimmed = trimmedContent(line(i));
         if (kindOf(trimmed) != LineKind::Entry)
             continue;
         const QString key = decoded(entryKey(trimmed));
-        if (entryLine(*s, key) == i) // the first of its name is the one read
-            values.append({key, *stringValue({name}, key)});
+        const QByteArray utf8 = key.toUtf8();
+        if (entryLine(*s, utf8) == i) // the first of its name is the one read
+            values.append({key, *value(*s, utf8)});
     }
     return values;
 }
@@ -269,10 +275,25 @@ std::optional<QStringList> IniDocument::subkeys(const QStringList &key) const
     if (!key.isEmpty())
         return std::nullopt;
     QStringList names;
-    for (int s = 0; s < m_sections.size(); ++s)
-        if (m_sectionIndex.value(foldWritten(m_sections[s].name)) == s)
-            names.append(decoded(m_sections[s].name));
+    for (const Section &s : m_sections)
+        if (s.read)
+            names.append(decoded(s.name));
     return names;
+}
+
+std::optional<QList<IniDocument::SubkeyString>> IniDocument::subkeyStrings(const QStringList &key,
+                                                                          const QString &name) const
+{
+    if (!key.isEmpty())
+        return RegistryDocument::subkeyStrings(key, name);
+    // Every section's value in one pass, rather than a look-up by name for each.
+    const QByteArray wanted = name.toUtf8();
+    QList<SubkeyString> out;
+    out.reserve(m_sections.size());
+    for (const Section &s : m_sections)
+        if (s.read)
+            out.append({decoded(s.name), value(s, wanted)});
+    return out;
 }
 
 bool isReservedDataSourceName(const QString &name)
@@ -306,11 +327,35 @@ Status IniDocument::checkSectionName(const QString &name) const
     return checkText(what, name);
 }
 
+void IniDocument::moveStarts(int from, qsizetype by)
+{
+    for (qsizetype j = from; j < m_starts.size(); ++j)
+        m_starts[j] += by;
+}
+
+void IniDocument::replaceLine(int i, const QByteArray &bytes)
+{
+    const qsizetype old = m_starts[i + 1] - m_starts[i];
+    m_text.replace(m_starts[i], old, bytes);
+    moveStarts(i + 1, bytes.size() - old);
+}
+
+void IniDocument::removeLine(int i)
+{
+    const qsizetype old = m_starts[i + 1] - m_starts[i];
+    m_text.remove(m_starts[i], old);
+    m_starts.removeAt(i);
+    moveStarts(i, -old);
+}
+
 void IniDocument::insertLine(int at, const QByteArray &content)
 {
-    if (at > 0 && !endsLine(m_lines[at - 1]))
-        m_lines[at - 1] += m_eol;
-    m_lines.insert(at, content + m_eol);
+    // The line before may be the last one, without its line end yet.
+    const QByteArray before = at > 0 && !endsLine(line(at - 1)) ? m_eol : QByteArray();
+    const qsizetype where = m_starts[at];
+    m_text.insert(where, before + content + m_eol);
+    moveStarts(at, before.size() + content.size() + m_eol.size());
+    m_starts.insert(at, where + before.size());
     // The index moves with the lines: the new line belongs to the section of
     // the line before it.
     for (Section &section : m_sections) {
@@ -337,11 +382,11 @@ Status IniDocument::setValue(const QStringList &key, const QString &name, const 
     const QByteArray keyBytes = name.toUtf8();
     const QByteArray valueBytes = text.toUtf8();
     const Section *s = section(key.front());
-    const int line = s ? entryLine(*s, name) : -1;
+    const int at = s ? entryLine(*s, keyBytes) : -1;
     QByteArray newContent = keyBytes + '=' + valueBytes;
-    if (line >= 0) {
+    if (at >= 0) {
         // Keep the line's own spacing around "=".
-        const QByteArray old = contentOf(m_lines[line]).toByteArray();
+        const QByteArray old = contentOf(line(at)).toByteArray();
         qsizetype eq = old.indexOf('=');
         QByteArray prefix;
         if (eq < 0) {
@@ -359,27 +404,28 @@ Status IniDocument::setValue(const QStringList &key, const QString &name, const 
     if (newContent.size() > maxLineBytes)
         return Status::failure(QStringLiteral("\"%1\" 的值超出 ODBC 配置文件一行的长度").arg(name));
 
-    if (line >= 0) {
-        m_lines[line] = newContent + m_lines[line].mid(contentOf(m_lines[line]).size());
+    if (at >= 0) {
+        const QByteArrayView old = line(at);
+        replaceLine(at, newContent + old.sliced(contentOf(old).size()).toByteArray());
         return {};
     }
     if (s) {
-        const int at = (s->lastEntry >= 0 ? s->lastEntry : s->header) + 1;
+        const int after = (s->lastEntry >= 0 ? s->lastEntry : s->header) + 1;
         const qsizetype edited = s - m_sections.constData(); // s is gone once the index moves
-        insertLine(at, newContent);
-        m_sections[edited].lastEntry = at;
+        insertLine(after, newContent);
+        m_sections[edited].lastEntry = after;
         return {};
     }
-    if (!m_lines.isEmpty() && !trimmedContent(m_lines.back()).isEmpty())
-        insertLine(int(m_lines.size()), QByteArray());
-    const int header = int(m_lines.size());
+    if (lineCount() > 0 && !trimmedContent(line(lineCount() - 1)).isEmpty())
+        insertLine(lineCount(), QByteArray());
+    const int header = lineCount();
     const QByteArray sectionName = key.front().toUtf8();
     insertLine(header, '[' + sectionName + ']');
     insertLine(header + 1, newContent);
     if (!m_sections.isEmpty())
         m_sections.back().end = header;
     m_sectionIndex.insert(foldWritten(sectionName), int(m_sections.size()));
-    m_sections.append({sectionName, header, header + 2, header + 1});
+    m_sections.append({sectionName, header, header + 2, header + 1, true});
     return {};
 }
 
@@ -395,8 +441,8 @@ Status IniDocument::removeKey(const QStringList &key)
             continue;
         // Comments stay: they may describe what follows.
         for (int i = m_sections[s].end - 1; i >= m_sections[s].header; --i)
-            if (kindOf(trimmedContent(m_lines[i])) != LineKind::Comment)
-                m_lines.removeAt(i);
+            if (kindOf(trimmedContent(line(i))) != LineKind::Comment)
+                removeLine(i);
     }
     // An indented section header may now come first, which the driver manager refuses.
     if (QString why; !index(&why))
@@ -410,10 +456,10 @@ Status IniDocument::removeValue(const QStringList &key, const QString &name)
         return {}; // only sections hold values
     for (;;) { // repeated names: the driver manager would read the next one
         const Section *s = section(key.front());
-        const int line = s ? entryLine(*s, name) : -1;
-        if (line < 0)
+        const int at = s ? entryLine(*s, name.toUtf8()) : -1;
+        if (at < 0)
             return {};
-        m_lines.removeAt(line);
+        removeLine(at);
         if (QString why; !index(&why))
             return Status::failure(QStringLiteral("删除 \"%1\" 后 ODBC 配置文件将无法使用: %2").arg(name, why));
     }

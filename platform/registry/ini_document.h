@@ -25,6 +25,7 @@ public:
     QByteArray serialize() const override;
     std::optional<QString> stringValue(const QStringList &key, const QString &name) const override;
     std::optional<QStringList> subkeys(const QStringList &key) const override;
+    std::optional<QList<SubkeyString>> subkeyStrings(const QStringList &key, const QString &name) const override;
     Status setValue(const QStringList &key, const QString &name, const RegistryValue &value) override;
     Status removeKey(const QStringList &key) override;
     Status removeValue(const QStringList &key, const QString &name) override;
@@ -40,17 +41,25 @@ private:
         int header = 0; // line index of "[name]"
         int end = 0; // one past the last line of the section
         int lastEntry = -1; // line index of the section's last "key=value" line
+        bool read = true; // the first of its name, the one the driver manager reads
     };
 
     explicit IniDocument(Names names) : m_names(names) { }
     bool index(QString *reason);
     const Section *section(const QString &name) const;
-    int entryLine(const Section &s, const QString &key) const;
+    int lineCount() const { return int(m_starts.size()) - 1; }
+    QByteArrayView line(int i) const;
+    int entryLine(const Section &s, QByteArrayView key) const;
+    std::optional<QString> value(const Section &s, QByteArrayView key) const;
     Status checkSectionName(const QString &name) const;
     void insertLine(int at, const QByteArray &content);
+    void replaceLine(int i, const QByteArray &bytes);
+    void removeLine(int i);
+    void moveStarts(int from, qsizetype by);
 
     Names m_names;
-    QList<QByteArray> m_lines; // each with its own line end, as read
+    QByteArray m_text; // every byte of the file, edits included
+    QList<qsizetype> m_starts; // where each line (with its own line end) starts, then the end
     QByteArray m_eol = "\n"; // line end used for new lines
     QList<Section> m_sections; // file order
     QHash<QByteArray, int> m_sectionIndex; // folded name -> first section of that name

@@ -179,19 +179,9 @@ std::optional<QStringList> Registry::listSubkeys(const QString &key)
 std::optional<QList<Registry::SubkeyString>> Registry::subkeyStrings(const QString &key, const QString &name)
 {
     QString reason;
-    auto r = route(key, &reason);
+    const auto r = route(key, &reason);
     const RegistryDocument *doc = r ? current(*r->file, &reason) : nullptr;
-    const std::optional<QStringList> subkeys = doc ? doc->subkeys(r->path) : std::nullopt;
-    if (!subkeys)
-        return std::nullopt;
-    QList<SubkeyString> out;
-    out.reserve(subkeys->size());
-    r->path.append(QString());
-    for (const QString &subkey : *subkeys) {
-        r->path.back() = subkey;
-        out.append({subkey, doc->stringValue(r->path, name)});
-    }
-    return out;
+    return doc ? doc->subkeyStrings(r->path, name) : std::nullopt;
 }
 
 Status Registry::setString(const QString &key, const QString &name, const QString &text)

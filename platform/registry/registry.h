@@ -91,7 +91,7 @@ public:
     std::optional<QStringList> listSubkeys(const QString &key);
     // The direct subkeys as listSubkeys gives them, each with its string value
     // name as getString reads it, from one look at the file.
-    using SubkeyString = std::pair<QString, std::optional<QString>>;
+    using SubkeyString = RegistryDocument::SubkeyString;
     std::optional<QList<SubkeyString>> subkeyStrings(const QString &key, const QString &name);
 
     Status setString(const QString &key, const QString &name, const QString &text);

@@ -30,6 +30,10 @@ public:
     virtual std::optional<QString> stringValue(const QStringList &key, const QString &name) const = 0;
     // Direct subkeys in file order, or nothing when the key does not exist.
     virtual std::optional<QStringList> subkeys(const QStringList &key) const = 0;
+    // The direct subkeys as subkeys() gives them, each with its string value
+    // name as stringValue() reads it.
+    using SubkeyString = std::pair<QString, std::optional<QString>>;
+    virtual std::optional<QList<SubkeyString>> subkeyStrings(const QStringList &key, const QString &name) const;
     virtual Status setValue(const QStringList &key, const QString &name, const RegistryValue &value) = 0;
     // Removes the key with everything below it; a missing key is no error.
     virtual Status removeKey(const QStringList &key) = 0;
