@@ -15,7 +15,6 @@
 #include "tethra/session_rules.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -35,15 +34,14 @@ std::optional<QString> storedName(const QStringList &names, const QString &name)
     return std::nullopt;
 }
 
-// As in the window, no profile key means no profiles; but a store that we
-// may not read is no empty list.
+// As in the window, no profile key means no profiles; but a store that
+// cannot be read (nor through the helper) is no empty list.
 std::optional<QStringList> profileNames(Context &context)
 {
     if (std::optional<QStringList> names = tethra::listProfiles(context.registry))
         return names;
-    const QFileInfo store(context.registry.files().store);
-    if (store.exists() && !store.isReadable()) {
-        context.report.say(u"无法读取数据库连接: "_s + store.filePath());
+    if (const std::optional<QString> why = context.registry.unreadable(tethra::profilesKey())) {
+        context.report.say(u"无法读取数据库连接: "_s + *why);
         return std::nullopt;
     }
     return QStringList();

@@ -33,8 +33,9 @@ Answer ask(const QStringList &command, const QStringList &arguments, const QByte
     process.closeWriteChannel();
     process.waitForFinished(-1); // the administrator may take a while to type the password
     Answer answer{true, process.exitCode(), process.readAllStandardOutput(), {}};
+    // A read answers with the store's own header; anything else is not the helper speaking.
     const bool answered = answer.output.startsWith("OK\n") || answer.output.startsWith("ERROR ")
-                       || (answer.exitCode == 0 && !arguments.isEmpty());
+                       || (answer.exitCode == 0 && answer.output.startsWith("Windows Registry Editor Version 5.00\n"));
     if (process.exitStatus() != QProcess::NormalExit || !answered) {
         // pkexec's own codes: 126 the request was dismissed or refused, 127 no one could be asked.
         const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();

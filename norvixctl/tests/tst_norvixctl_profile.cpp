@@ -51,6 +51,8 @@ private slots:
     void importFromStdin();
     void firebirdProfileGetsItsDataSource();
     void listAndExport();
+    void listWithoutProfiles_data();
+    void listWithoutProfiles();
     void test_data();
     void test();
 
@@ -223,6 +225,33 @@ void TestNorvixctlProfile::listAndExport()
     const testsupport::CtlRun back = testsupport::runNorvixctl({u"profile"_s, u"import"_s, u"out.ini"_s});
     QCOMPARE(back.err, u"数据库连接 ERP 未改变.\n数据库连接 PG 未改变.\n"_s);
     QCOMPARE(back.exitCode, 0);
+}
+
+// No profile key is an empty list; a store that cannot be read is a failure.
+void TestNorvixctlProfile::listWithoutProfiles_data()
+{
+    QTest::addColumn<QByteArray>("store");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("only the product's keys")
+        << "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\models\\SALE_man]\n"
+           "\"Appname\"=\"销售\"\n"_ba
+        << 0 << QString();
+    QTest::newRow("a store that cannot be parsed")
+        << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\ERP]\n"_ba << 1
+        << u"无法读取数据库连接: %1 无法使用: 注册表存储文件第 1 行不是文件头 \"Windows Registry Editor Version 5.00\"\n"_s;
+}
+
+void TestNorvixctlProfile::listWithoutProfiles()
+{
+    QFETCH(QByteArray, store);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    QVERIFY(m_box->writeFile(u"registry.reg"_s, store));
+    const testsupport::CtlRun list = testsupport::runNorvixctl({u"profile"_s, u"list"_s});
+    QCOMPARE(list.out, QString());
+    QCOMPARE(list.err, err.contains(u"%1"_s) ? err.arg(m_box->store()) : err);
+    QCOMPARE(list.exitCode, exitCode);
 }
 
 void TestNorvixctlProfile::test_data()

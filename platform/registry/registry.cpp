@@ -184,6 +184,15 @@ std::optional<QList<Registry::SubkeyString>> Registry::subkeyStrings(const QStri
     return doc ? doc->subkeyStrings(r->path, name) : std::nullopt;
 }
 
+std::optional<QString> Registry::unreadable(const QString &key)
+{
+    QString reason;
+    const auto r = route(key, &reason);
+    if (r && current(*r->file, &reason))
+        return std::nullopt;
+    return reason;
+}
+
 Status Registry::setString(const QString &key, const QString &name, const QString &text)
 {
     RegistryBatch batch;

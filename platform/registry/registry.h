@@ -93,6 +93,9 @@ public:
     // name as getString reads it, from one look at the file.
     using SubkeyString = RegistryDocument::SubkeyString;
     std::optional<QList<SubkeyString>> subkeyStrings(const QString &key, const QString &name);
+    // Why the file that holds key cannot be read, or nothing when it can (a
+    // missing key in a readable file is no reason).
+    std::optional<QString> unreadable(const QString &key);
 
     Status setString(const QString &key, const QString &name, const QString &text);
     Status setNumber(const QString &key, const QString &name, quint32 number);

@@ -72,6 +72,9 @@ private slots:
         QCOMPARE(registry->getString(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\ERP"_s, u"Server_Type"_s),
                  std::optional<QString>(u"SQL"_s));
         QCOMPARE(registry->getString(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Other"_s, u"x"_s), std::nullopt);
+        // A key the helper's answer does not hold is missing, not unreadable.
+        QCOMPARE(registry->listSubkeys(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\models"_s), std::nullopt);
+        QCOMPARE(registry->unreadable(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\models"_s), std::nullopt);
     }
 
     // pkexec's own failures: the request dismissed, no one to ask.
@@ -96,6 +99,13 @@ private slots:
         QCOMPARE(s.reason(), reason);
         QVERIFY(!s);
         QVERIFY(!QFileInfo::exists(box.odbcIni()));
+
+        // Reading the store through it fails for the same reason.
+        QVERIFY(QDir().mkpath(box.path(u"unreadable"_s)));
+        Registry reader({box.odbcIni(), box.odbcinstIni(), box.path(u"unreadable"_s)},
+                        platform::helperElevation({u"/bin/sh"_s, u"-c"_s, script}));
+        QCOMPARE(reader.listSubkeys(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA"_s), std::nullopt);
+        QCOMPARE(reader.unreadable(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA"_s), std::optional<QString>(reason));
     }
 };
 
