@@ -16,7 +16,16 @@ namespace {
 
 QString folded(const QString &name)
 {
-    return name.toCaseFolded();
+    // An ASCII name folds to its lower case, without Unicode's tables.
+    QString out(name.size(), Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return name.toCaseFolded();
+        *to++ = u >= 'A' && u <= 'Z' ? char16_t(u + ('a' - 'A')) : u;
+    }
+    return out;
 }
 
 QString readOrEmpty(platform::Registry &registry, const QString &key, const QString &name)

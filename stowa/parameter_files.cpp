@@ -35,7 +35,8 @@ QString readDbLoc(const QString &name)
 
 bool isOfferedUnregistered(const QString &name)
 {
-    return !name.isEmpty() && platform::files::fileExists(parameterFile(name)) && readDbLoc(name) == "1"_L1;
+    // A missing parameter file reads as DBLOC=0.
+    return readDbLoc(name) == "1"_L1;
 }
 
 QString readDbEgPath()

@@ -54,14 +54,26 @@ uo_pcb *button(QWidget *window, const QString &name, const QString &caption, Pic
     return b;
 }
 
-// An entry of plb_1, made whole before it joins the list, so that the list
-// hears of it once.
-QListWidgetItem *listEntry(const ListEntry &entry, const QIcon &picture)
+// Fills plb_1 with the entries in one insertion: the list hears of all rows
+// at once, then each gets its picture and values without telling the list,
+// which has not laid them out yet.
+void fillList(QListWidget *list, const QList<ListEntry> &entries, const QIcon &connected, const QIcon &disconnected)
 {
-    auto *item = new QListWidgetItem(picture, entry.name);
-    item->setData(Qt::UserRole, entry.picture);
-    item->setData(dataSourceRole, entry.dataSource);
-    return item;
+    QStringList names;
+    names.reserve(entries.size());
+    for (const ListEntry &entry : entries)
+        names.append(entry.name);
+    list->addItems(names);
+    const QSignalBlocker quiet(list->model());
+    for (qsizetype row = 0; row < entries.size(); ++row) {
+        const ListEntry &entry = entries[row];
+        QListWidgetItem *item = list->item(int(row));
+        item->setIcon(entry.picture == 1 ? connected : disconnected);
+        item->setData(Qt::UserRole, entry.picture);
+        // Only a name that is shown otherwise than it is written keeps its own.
+        if (entry.dataSource != entry.name)
+            item->setData(dataSourceRole, entry.dataSource);
+    }
 }
 
 } // namespace
@@ -171,8 +183,7 @@ void w_tethra::wf_inivalue()
         // selection is raised once, below.
         const QSignalBlocker blocker(plb_1);
         plb_1->clear();
-        for (const ListEntry &entry : list.plb_1)
-            plb_1->addItem(listEntry(entry, entry.picture == 1 ? m_connectedPicture : m_disconnectedPicture));
+        fillList(plb_1, list.plb_1, m_connectedPicture, m_disconnectedPicture);
         if (list.selectedRow >= 0)
             plb_1->setCurrentRow(list.selectedRow);
     }
@@ -198,7 +209,10 @@ QString w_tethra::selectedName() const
 QString w_tethra::selectedDataSource() const
 {
     const QList<QListWidgetItem *> selected = plb_1->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->data(dataSourceRole).toString();
+    if (selected.isEmpty())
+        return QString();
+    const QVariant dataSource = selected.first()->data(dataSourceRole);
+    return dataSource.isValid() ? dataSource.toString() : selected.first()->text();
 }
 
 void w_tethra::plb_1_selectionchanged()

@@ -60,7 +60,22 @@ bool acceptRootEnvironment()
 
 QIcon programIcon(Picture programIcon)
 {
-    return QIcon::fromTheme(installedName(programIcon), QIcon(picturePath(programIcon)));
+    // The icon theme's files are looked up directly: asking the theme parses
+    // its whole index.theme, a fifth of the start-up for one window icon.
+    const QString file = u"/apps/"_s + installedName(programIcon) + u".png"_s;
+    for (const QString &folder : QIcon::themeSearchPaths()) {
+        const QDir hicolor(folder + u"/hicolor"_s);
+        QIcon icon;
+        for (const QString &size : hicolor.entryList({u"*x*"_s}, QDir::Dirs)) {
+            const QString path = hicolor.filePath(size) + file;
+            const int width = size.section(u'x', 0, 0).toInt();
+            if (width > 0 && QFileInfo::exists(path))
+                icon.addFile(path, QSize(width, width));
+        }
+        if (!icon.isNull())
+            return icon;
+    }
+    return QIcon(picturePath(programIcon));
 }
 
 void logShown(Picture programIcon, const QWidget &window)
@@ -76,7 +91,7 @@ void logShown(Picture programIcon, const QWidget &window)
         }
     }
     QList<int> widths;
-    for (const QSize &size : QIcon::fromTheme(name).availableSizes())
+    for (const QSize &size : platform::programIcon(programIcon).availableSizes())
         widths << size.width();
     std::sort(widths.begin(), widths.end());
     widths.erase(std::unique(widths.begin(), widths.end()), widths.end());

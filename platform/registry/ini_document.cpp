@@ -3,6 +3,8 @@
 #include "platform/registry/registry.h"
 #include "platform/registry/text.h"
 
+#include <cstring>
+
 
 namespace platform {
 namespace {
@@ -148,10 +150,11 @@ std::unique_ptr<IniDocument> IniDocument::parse(const QByteArray &bytes, Names n
     }
     std::unique_ptr<IniDocument> doc(new IniDocument(names));
     doc->m_text = bytes;
+    const char *const text = bytes.constData();
     for (qsizetype start = 0; start < bytes.size();) {
         doc->m_starts.append(start);
-        const qsizetype nl = bytes.indexOf('\n', start);
-        start = nl < 0 ? bytes.size() : nl + 1;
+        const auto *nl = static_cast<const char *>(std::memchr(text + start, '\n', size_t(bytes.size() - start)));
+        start = nl ? nl - text + 1 : bytes.size();
     }
     doc->m_starts.append(bytes.size());
     if (doc->lineCount() > 0 && doc->line(0).endsWith("\r\n"))

@@ -21,8 +21,17 @@ QString toolsKey()
 
 bool sameIniName(const QString &a, const QString &b)
 {
-    // QByteArray folds ASCII letters only.
-    return a.toUtf8().toLower() == b.toUtf8().toLower();
+    // The same characters in the same places, ASCII letters in either case:
+    // no copy, as the list compares every data source's name this way.
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x != y && (x >= 0x80 || y >= 0x80 || QChar::toLower(x) != QChar::toLower(y)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace platform
