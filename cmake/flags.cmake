@@ -23,8 +23,12 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
     # sanitizers instead; _FORTIFY_SOURCE needs an optimised build anyway.
     target_compile_definitions(norvix_flags INTERFACE _FORTIFY_SOURCE=2)
     target_compile_options(norvix_flags INTERFACE
-        -fstack-protector-strong -Wformat -Werror=format-security -Wdate-time)
-    target_link_options(norvix_flags INTERFACE LINKER:-z,relro LINKER:-z,now)
+        -fstack-protector-strong -Wformat -Werror=format-security -Wdate-time
+        -ffunction-sections -fdata-sections)
+    # Everything is bound at start-up (now): code nobody calls is dropped, so
+    # that its symbols are not looked up either, and no library is loaded
+    # that nothing uses.
+    target_link_options(norvix_flags INTERFACE LINKER:-z,relro LINKER:-z,now LINKER:--gc-sections LINKER:--as-needed)
     include(CheckPIESupported)
     check_pie_supported()
     set(CMAKE_POSITION_INDEPENDENT_CODE ON)

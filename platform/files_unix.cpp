@@ -10,6 +10,12 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <optional>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -81,6 +87,38 @@ bool matchesPattern(const QString &name, const QString &pattern)
     return wildcardMatch(folded, wanted);
 }
 
+// The bytes of a regular file: a pipe or a device under a text file's name
+// would block the reader or never end.
+std::optional<QByteArray> readRegularFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> bytes;
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        QByteArray buffer(qsizetype(status.st_size) + 1, Qt::Uninitialized);
+        qsizetype got = 0;
+        for (;;) {
+            if (got == buffer.size())
+                buffer.resize(got + 4096); // the file grew meanwhile
+            const ssize_t n = ::read(fd, buffer.data() + got, size_t(buffer.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n == 0) {
+                    buffer.truncate(got);
+                    bytes = std::move(buffer);
+                }
+                break;
+            }
+            got += n;
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
 QString decodeText(QByteArray bytes)
 {
     // Notepad's "Unicode" files announce themselves with a byte order mark.
@@ -130,10 +168,15 @@ QString readTextFile(const QString &path)
 {
     if (path.isEmpty())
         return {};
-    QFile file(resolvePath(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return decodeText(file.readAll());
+    // The name as given first: finding it in another case lists folders.
+    const QString given = QString(path).replace(u'\\', u'/');
+    std::optional<QByteArray> bytes = readRegularFile(given);
+    if (!bytes) {
+        const QString resolved = resolvePath(given);
+        if (resolved != given)
+            bytes = readRegularFile(resolved);
+    }
+    return bytes ? decodeText(*bytes) : QString();
 }
 
 QStringList listCurrentFolder(const QString &pattern)

@@ -14,16 +14,6 @@ constexpr int maxLineBytes = 990;
 constexpr int maxDsnBytes = 32;
 constexpr char forbiddenDsnCharacters[] = "[]{}(),;?*=!@\\";
 
-QByteArray fold(const QByteArray &name)
-{
-    return name.toLower(); // ASCII only, as the driver manager compares
-}
-
-QByteArray fold(const QString &name)
-{
-    return fold(name.toUtf8());
-}
-
 bool isAscii(QByteArrayView bytes)
 {
     for (const char c : bytes)
@@ -47,29 +37,59 @@ QByteArrayView contentOf(QByteArrayView line)
     return line.first(n);
 }
 
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Without the blanks around it (line ends included): every line is looked at
+// this way on every read, so it is done here rather than in calls into Qt.
+QByteArrayView trimmedBytes(QByteArrayView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (end > 0 && isSpace(text[end - 1]))
+        --end;
+    while (begin < end && isSpace(text[begin]))
+        ++begin;
+    return text.sliced(begin, end - begin);
+}
+
 QByteArrayView trimmedContent(QByteArrayView line)
 {
-    return contentOf(line).trimmed();
+    return trimmedBytes(line);
+}
+
+qsizetype equalsAt(QByteArrayView trimmed)
+{
+    const void *eq = std::memchr(trimmed.data(), '=', size_t(trimmed.size()));
+    return eq ? static_cast<const char *>(eq) - trimmed.data() : -1;
+}
+
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
 }
 
 bool sameName(QByteArrayView a, QByteArrayView b)
 {
     // Most names of a section differ in length: no need to compare them.
-    return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
-}
-
-// The folded UTF-8 form of a name as written, to look it up by the names we
-// are given.
-QByteArray foldWritten(QByteArrayView written)
-{
-    return isAscii(written) ? written.toByteArray().toLower() : fold(decoded(written));
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && asciiLower(a[i]) != asciiLower(b[i]))
+            return false;
+    }
+    return true;
 }
 
 // Whether a name as written is wanted (UTF-8); lines are scanned on every
 // read, so the usual ASCII name is compared without a copy.
 bool isWrittenName(QByteArrayView written, QByteArrayView wanted)
 {
-    return sameName(isAscii(written) ? written : QByteArrayView(decoded(written).toUtf8()), wanted);
+    if (isAscii(written))
+        return sameName(written, wanted);
+    return sameName(decoded(written).toUtf8(), wanted);
 }
 
 bool endsLine(QByteArrayView line)
@@ -95,8 +115,8 @@ LineKind kindOf(QByteArrayView trimmed)
 
 QByteArrayView entryKey(QByteArrayView trimmed)
 {
-    const qsizetype eq = trimmed.indexOf('=');
-    return (eq < 0 ? trimmed : trimmed.first(eq)).trimmed();
+    const qsizetype eq = equalsAt(trimmed);
+    return trimmedBytes(eq < 0 ? trimmed : trimmed.first(eq));
 }
 
 Status checkText(const QString &what, const QString &text)
@@ -138,6 +158,33 @@ Status checkDataSourceSpelling(const QString &name)
             return Status::failure(
                 QStringLiteral("%1含有数据源名称不允许的字符 \"%2\"").arg(what, QChar::fromLatin1(*c)));
     return checkText(what, name);
+}
+
+} // namespace
+
+bool operator==(const IniDocument::SectionKey &a, const IniDocument::SectionKey &b)
+{
+    return sameName(a.utf8, b.utf8);
+}
+
+size_t qHash(const IniDocument::SectionKey &key, size_t seed)
+{
+    // FNV-1a over the bytes with ASCII letters in lower case, as they compare.
+    size_t hash = seed ^ size_t(14695981039346656037ULL);
+    for (const char c : key.utf8) {
+        hash ^= uchar(asciiLower(c));
+        hash *= size_t(1099511628211ULL);
+    }
+    return hash;
+}
+
+namespace {
+
+// A section name as written: an ASCII one is its own key; one in GB18030 is
+// looked up by its UTF-8 form.
+IniDocument::SectionKey writtenKey(const QByteArray &written)
+{
+    return {isAscii(written) ? written : decoded(written).toUtf8()};
 }
 
 } // namespace
@@ -189,22 +236,26 @@ bool IniDocument::index(QString *reason)
             }
             if (!m_sections.isEmpty())
                 m_sections.back().end = i;
-            m_sections.append({trimmed.sliced(1, close - 1).trimmed().toByteArray(), i, lineCount(), -1});
-            // The first of several same-named sections is the one that is read.
-            const QByteArray folded = foldWritten(m_sections.back().name);
-            m_sections.back().read = !m_sectionIndex.contains(folded);
-            if (m_sections.back().read)
-                m_sectionIndex.insert(folded, int(m_sections.size() - 1));
+            m_sections.append({trimmedBytes(trimmed.sliced(1, close - 1)).toByteArray(), i, lineCount(), -1});
         } else if (kind == LineKind::Entry) {
             m_sections.back().lastEntry = i;
         }
+    }
+    // The first of several same-named sections is the one that is read.
+    m_sectionIndex.reserve(m_sections.size());
+    for (qsizetype at = 0; at < m_sections.size(); ++at) {
+        const qsizetype known = m_sectionIndex.size();
+        int &first = m_sectionIndex[writtenKey(m_sections[at].name)];
+        m_sections[at].read = m_sectionIndex.size() != known;
+        if (m_sections[at].read)
+            first = int(at);
     }
     return true;
 }
 
 const IniDocument::Section *IniDocument::section(const QString &name) const
 {
-    const auto it = m_sectionIndex.constFind(fold(name));
+    const auto it = m_sectionIndex.constFind(SectionKey{name.toUtf8()});
     return it == m_sectionIndex.cend() ? nullptr : &m_sections[*it];
 }
 
@@ -231,8 +282,8 @@ std::optional<QString> IniDocument::value(const Section &s, QByteArrayView key) 
     if (at < 0)
         return std::nullopt;
     const QByteArrayView trimmed = trimmedContent(line(at));
-    const qsizetype eq = trimmed.indexOf('=');
-    return eq < 0 ? QStringLiteral("") : decoded(trimmed.sliced(eq + 1).trimmed());
+    const qsizetype eq = equalsAt(trimmed);
+    return eq < 0 ? QStringLiteral("") : decoded(trimmedBytes(trimmed.sliced(eq + 1)));
 }
 
 std::unique_ptr<RegistryDocument> IniDocument::clone() const
@@ -427,7 +478,7 @@ Status IniDocument::setValue(const QStringList &key, const QString &name, const 
     insertLine(header + 1, newContent);
     if (!m_sections.isEmpty())
         m_sections.back().end = header;
-    m_sectionIndex.insert(foldWritten(sectionName), int(m_sections.size()));
+    m_sectionIndex.insert(writtenKey(sectionName), int(m_sections.size()));
     m_sections.append({sectionName, header, header + 2, header + 1, true});
     return {};
 }
@@ -438,9 +489,9 @@ Status IniDocument::removeKey(const QStringList &key)
         return Status::failure(QStringLiteral("不能把整个 ODBC 配置文件当作一个键删除"));
     if (key.size() > 1)
         return {}; // sections hold no subkeys, so there is nothing to remove
-    const QByteArray folded = fold(key.front());
+    const SectionKey wanted{key.front().toUtf8()};
     for (int s = int(m_sections.size()) - 1; s >= 0; --s) {
-        if (foldWritten(m_sections[s].name) != folded)
+        if (!(writtenKey(m_sections[s].name) == wanted))
             continue;
         // Comments stay: they may describe what follows.
         for (int i = m_sections[s].end - 1; i >= m_sections[s].header; --i)

@@ -34,6 +34,15 @@ public:
     // nothing when there is no such section.
     std::optional<QList<std::pair<QString, QString>>> sectionValues(const QString &section) const;
 
+    // A section name in UTF-8 as a key: ASCII letters match in either case,
+    // as the driver manager compares, without a folded copy of every name.
+    struct SectionKey
+    {
+        QByteArray utf8;
+        friend bool operator==(const SectionKey &a, const SectionKey &b);
+        friend size_t qHash(const SectionKey &key, size_t seed);
+    };
+
 private:
     struct Section
     {
@@ -62,7 +71,7 @@ private:
     QList<qsizetype> m_starts; // where each line (with its own line end) starts, then the end
     QByteArray m_eol = "\n"; // line end used for new lines
     QList<Section> m_sections; // file order
-    QHash<QByteArray, int> m_sectionIndex; // folded name -> first section of that name
+    QHash<SectionKey, int> m_sectionIndex; // name -> first section of that name
 };
 
 } // namespace platform

@@ -2,8 +2,11 @@
 #include "tests/support/sandbox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using platform::files::SystemFamily;
@@ -142,6 +145,7 @@ void TestFiles::readTextFileUnreadable_data()
 
     QTest::newRow("missing file") << u"missing.txt"_s;
     QTest::newRow("folder") << u"Folder"_s;
+    QTest::newRow("named pipe nobody writes to") << u"pipe.ini"_s;
     QTest::newRow("empty name") << QString();
 }
 
@@ -150,6 +154,7 @@ void TestFiles::readTextFileUnreadable()
     QFETCH(QString, path);
     testsupport::Sandbox box;
     createEntries(box, {u"folder/inside.txt"_s});
+    QCOMPARE(::mkfifo(QFile::encodeName(box.currentDir() + u"/pipe.ini"_s).constData(), 0600), 0);
     QCOMPARE(files::readTextFile(path), QString());
 }
 

@@ -121,6 +121,9 @@ void TestDataSourceList::build_data()
     QTest::newRow("names differing in non-ASCII case only")
         << "[Ä]\nDatabaseName=Ä\n[X]\nDatabaseName=X\n[ä]\nDatabaseName=ä\n"_ba << false << Files()
         << QStringList{u"Ä:1"_s, u"X:1"_s, u"ä:1"_s} << QStringList{u"Ä"_s, u"X"_s, u"ä"_s} << 0 << true;
+    QTest::newRow("folder that is registered too in another Unicode case, listed once")
+        << "[café1]\nDatabaseName=café1\n"_ba << false << Files{{u"CAFÉ1/CAFÉ1.ini"_s, dbloc1}}
+        << QStringList{u"CAFÉ1:1"_s} << QStringList{u"café1"_s} << 0 << true;
     QTest::newRow("unreadable odbc.ini leaves both lists empty")
         << QByteArray() << true << Files{{u"SALE1/SALE1.ini"_s, dbloc1}} << QStringList() << QStringList()
         << -1 << false;

@@ -80,6 +80,7 @@ void TestParameterFiles::readDbLoc_data()
     QTest::newRow("absent") << ini << "[System]\nDBTYPE=DB\n"_ba << u"0"_s << false;
     QTest::newRow("lower-case folder") << u"sale1/sale1.ini"_s << "[System]\nDBLOC=1\n"_ba << u"1"_s << true;
     QTest::newRow("no file, folder only") << u"SALE1/"_s << QByteArray() << u"0"_s << false;
+    QTest::newRow("a folder where the file should be") << u"SALE1/SALE1.ini/"_s << QByteArray() << u"0"_s << false;
 }
 
 void TestParameterFiles::readDbLoc()
