@@ -1,5 +1,6 @@
 #include "stowa/uo_pcb.h"
 
+#include "platform/gui/artwork.h"
 #include "platform/gui/layout_units.h"
 
 #include <QEvent>
@@ -67,7 +68,7 @@ void uo_pcb::constructor()
         p_1->resize(0, 0);
         icon_text = 0;
     } else {
-        const QPixmap image(picture_name);
+        const QPixmap image = platform::loadPicture(picture_name);
         p_1->setPixmap(image);
         p_1->resize(image.deviceIndependentSize().toSize());
     }

@@ -108,15 +108,15 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     , shl_2(platform::hyperlink(this, u"shl_2"_s, services.settings.rightsNotice(), 23, 1480, 1655, 64,
                                 [this] { shl_2_clicked(); }))
     , m_services(services)
-    , m_connectedPicture(picturePath(Picture::ConnectedDatabase))
-    , m_disconnectedPicture(picturePath(Picture::DisconnectedDatabase))
+    , m_connectedPicture(platform::pictureIcon(Picture::ConnectedDatabase))
+    , m_disconnectedPicture(platform::pictureIcon(Picture::DisconnectedDatabase))
 {
     setWindowTitle(u"stowa"_s);
     setWindowIcon(platform::programIcon(Picture::LoaderIcon));
     setFont(arial(9));
     platform::useButtonFace(this);
 
-    p_1->setPixmap(QPixmap(picturePath(Picture::LoaderBanner)));
+    p_1->setPixmap(platform::loadPicture(picturePath(Picture::LoaderBanner)));
     p_1->setScaledContents(true);
     lowerBorder(p_1);
     p_1->installEventFilter(this);

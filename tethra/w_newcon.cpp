@@ -23,7 +23,7 @@ namespace {
 QLabel *banner(QWidget *window)
 {
     auto *label = place<QLabel>(window, u"p_1"_s, 0, 4, 1522, 160);
-    label->setPixmap(QPixmap(picturePath(Picture::ManagerBanner)));
+    label->setPixmap(platform::loadPicture(picturePath(Picture::ManagerBanner)));
     label->setScaledContents(true);
     platform::lowerBorder(label);
     return label;

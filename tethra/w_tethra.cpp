@@ -36,7 +36,7 @@ const QColor navy(0, 0, 128);
 QLabel *banner(QWidget *window)
 {
     auto *label = place<QLabel>(window, u"p_1"_s, 0, 0, 0, 0);
-    const QPixmap picture(picturePath(Picture::ManagerBanner));
+    const QPixmap picture = platform::loadPicture(picturePath(Picture::ManagerBanner));
     label->setPixmap(picture);
     platform::lowerBorder(label);
     // Unscaled: the picture at its own size inside the border.
@@ -117,7 +117,7 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     , shl_2(platform::hyperlink(this, u"shl_2"_s, services.settings.rightsNotice(), 23, 1140, 1614, 64,
                                 [this] { platform::openAddress(m_services.settings.webAddress()); }))
     , m_services(services)
-    , m_profilePicture(picturePath(Picture::DatabaseProfile))
+    , m_profilePicture(platform::pictureIcon(Picture::DatabaseProfile))
 {
     setWindowTitle(u"tethra"_s);
     setWindowIcon(platform::programIcon(Picture::ManagerIcon));

@@ -1,5 +1,9 @@
 #include "platform/gui/artwork.h"
 
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+
 using namespace Qt::StringLiterals;
 
 // The resources sit in a static library: nothing would pull them into the
@@ -49,6 +53,26 @@ QString picturePath(Picture picture)
     static const bool initialised = (initArtworkResources(), true);
     Q_UNUSED(initialised);
     return u":/norvix/"_s + fileName(picture);
+}
+
+QPixmap loadPicture(const QString &path)
+{
+    QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+QIcon pictureIcon(Picture picture)
+{
+    const QString path = picturePath(picture);
+    QIcon icon(loadPicture(path));
+    if (qGuiApp->devicePixelRatio() > 1.0) {
+        // The reader gives an "@2x" file its pixel ratio of 2.
+        const QString doubled = path.chopped(4) + u"@2x.png"_s;
+        if (QFileInfo::exists(doubled))
+            icon.addPixmap(loadPicture(doubled));
+    }
+    return icon;
 }
 
 } // namespace platform

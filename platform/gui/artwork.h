@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QIcon>
+#include <QPixmap>
 #include <QString>
 
 namespace platform {
@@ -21,5 +23,13 @@ enum class Picture {
 
 // Resource path of the image, ready to load.
 QString picturePath(Picture picture);
+
+// An image file read as the format its name gives: asking every image plugin
+// whether it reads the file would load them all at start-up.
+QPixmap loadPicture(const QString &path);
+
+// The image as an icon, with its double-size drawing ("@2x") on high-density
+// screens, as QIcon(picturePath(picture)) has it.
+QIcon pictureIcon(Picture picture);
 
 } // namespace platform

@@ -75,7 +75,7 @@ QIcon programIcon(Picture programIcon)
         if (!icon.isNull())
             return icon;
     }
-    return QIcon(picturePath(programIcon));
+    return pictureIcon(programIcon);
 }
 
 void logShown(Picture programIcon, const QWidget &window)
