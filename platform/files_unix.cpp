@@ -97,22 +97,23 @@ std::optional<QByteArray> readRegularFile(const QString &path)
     std::optional<QByteArray> bytes;
     struct stat status;
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        // One byte more than the file holds: a read that falls short of the
+        // buffer has met the end, so no second read is needed to see it.
         QByteArray buffer(qsizetype(status.st_size) + 1, Qt::Uninitialized);
         qsizetype got = 0;
         for (;;) {
-            if (got == buffer.size())
-                buffer.resize(got + 4096); // the file grew meanwhile
             const ssize_t n = ::read(fd, buffer.data() + got, size_t(buffer.size() - got));
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0) {
-                if (n == 0) {
-                    buffer.truncate(got);
-                    bytes = std::move(buffer);
-                }
+            if (n < 0)
+                break;
+            got += n;
+            if (got < buffer.size()) {
+                buffer.truncate(got);
+                bytes = std::move(buffer);
                 break;
             }
-            got += n;
+            buffer.resize(got + 4096); // the file grew meanwhile
         }
     }
     ::close(fd);
