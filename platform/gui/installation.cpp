@@ -61,14 +61,16 @@ bool acceptRootEnvironment()
 QIcon programIcon(Picture programIcon)
 {
     // The icon theme's files are looked up directly: asking the theme parses
-    // its whole index.theme, a fifth of the start-up for one window icon.
+    // its whole index.theme, a sixth of the loader's start-up for one icon.
     const QString file = u"/apps/"_s + installedName(programIcon) + u".png"_s;
     for (const QString &folder : QIcon::themeSearchPaths()) {
         const QDir hicolor(folder + u"/hicolor"_s);
         QIcon icon;
         for (const QString &size : hicolor.entryList({u"*x*"_s}, QDir::Dirs)) {
+            // "48x48", not "48x48@2" and the like
+            const QStringList sides = size.split(u'x');
+            const int width = sides.size() == 2 && sides[0] == sides[1] ? sides[0].toInt() : 0;
             const QString path = hicolor.filePath(size) + file;
-            const int width = size.section(u'x', 0, 0).toInt();
             if (width > 0 && QFileInfo::exists(path))
                 icon.addFile(path, QSize(width, width));
         }

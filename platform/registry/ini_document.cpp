@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-
 namespace platform {
 namespace {
 
@@ -44,7 +43,7 @@ bool isSpace(char c)
 
 // Without the blanks around it (line ends included): every line is looked at
 // this way on every read, so it is done here rather than in calls into Qt.
-QByteArrayView trimmedBytes(QByteArrayView text)
+QByteArrayView trimmedContent(QByteArrayView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -53,11 +52,6 @@ QByteArrayView trimmedBytes(QByteArrayView text)
     while (begin < end && isSpace(text[begin]))
         ++begin;
     return text.sliced(begin, end - begin);
-}
-
-QByteArrayView trimmedContent(QByteArrayView line)
-{
-    return trimmedBytes(line);
 }
 
 qsizetype equalsAt(QByteArrayView trimmed)
@@ -87,9 +81,7 @@ bool sameName(QByteArrayView a, QByteArrayView b)
 // read, so the usual ASCII name is compared without a copy.
 bool isWrittenName(QByteArrayView written, QByteArrayView wanted)
 {
-    if (isAscii(written))
-        return sameName(written, wanted);
-    return sameName(decoded(written).toUtf8(), wanted);
+    return sameName(isAscii(written) ? written : QByteArrayView(decoded(written).toUtf8()), wanted);
 }
 
 bool endsLine(QByteArrayView line)
@@ -116,7 +108,7 @@ LineKind kindOf(QByteArrayView trimmed)
 QByteArrayView entryKey(QByteArrayView trimmed)
 {
     const qsizetype eq = equalsAt(trimmed);
-    return trimmedBytes(eq < 0 ? trimmed : trimmed.first(eq));
+    return trimmedContent(eq < 0 ? trimmed : trimmed.first(eq));
 }
 
 Status checkText(const QString &what, const QString &text)
@@ -236,7 +228,7 @@ bool IniDocument::index(QString *reason)
             }
             if (!m_sections.isEmpty())
                 m_sections.back().end = i;
-            m_sections.append({trimmedBytes(trimmed.sliced(1, close - 1)).toByteArray(), i, lineCount(), -1});
+            m_sections.append({trimmedContent(trimmed.sliced(1, close - 1)).toByteArray(), i, lineCount(), -1});
         } else if (kind == LineKind::Entry) {
             m_sections.back().lastEntry = i;
         }
@@ -283,7 +275,7 @@ std::optional<QString> IniDocument::value(const Section &s, QByteArrayView key) 
         return std::nullopt;
     const QByteArrayView trimmed = trimmedContent(line(at));
     const qsizetype eq = equalsAt(trimmed);
-    return eq < 0 ? QStringLiteral("") : decoded(trimmedBytes(trimmed.sliced(eq + 1)));
+    return eq < 0 ? QStringLiteral("") : decoded(trimmedContent(trimmed.sliced(eq + 1)));
 }
 
 std::unique_ptr<RegistryDocument> IniDocument::clone() const
