@@ -161,13 +161,14 @@ bool operator==(const IniDocument::SectionKey &a, const IniDocument::SectionKey 
 
 size_t qHash(const IniDocument::SectionKey &key, size_t seed)
 {
-    // FNV-1a over the bytes with ASCII letters in lower case, as they compare.
-    size_t hash = seed ^ size_t(14695981039346656037ULL);
-    for (const char c : key.utf8) {
-        hash ^= uchar(asciiLower(c));
-        hash *= size_t(1099511628211ULL);
-    }
-    return hash;
+    // The bytes with ASCII letters in lower case, as they compare; names are
+    // short, so they are lowered without a copy on the heap.
+    char lowered[64];
+    if (key.utf8.size() > qsizetype(sizeof lowered))
+        return qHash(key.utf8.toLower(), seed);
+    for (qsizetype i = 0; i < key.utf8.size(); ++i)
+        lowered[i] = asciiLower(key.utf8[i]);
+    return qHashBits(lowered, size_t(key.utf8.size()), seed);
 }
 
 namespace {
