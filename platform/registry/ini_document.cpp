@@ -56,6 +56,8 @@ QByteArrayView trimmedContent(QByteArrayView text)
 
 qsizetype equalsAt(QByteArrayView trimmed)
 {
+    if (trimmed.isEmpty())
+        return -1;
     const void *eq = std::memchr(trimmed.data(), '=', size_t(trimmed.size()));
     return eq ? static_cast<const char *>(eq) - trimmed.data() : -1;
 }
