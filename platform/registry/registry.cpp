@@ -156,39 +156,48 @@ const RegistryDocument *Registry::current(StoredFile &file, QString *reason)
     return file.document.get();
 }
 
+const RegistryDocument *Registry::read(const QString &key, Route *to, QString *reason)
+{
+    const std::optional<Route> r = route(key, reason);
+    if (!r)
+        return nullptr;
+    *to = *r;
+    return current(*r->file, reason);
+}
+
 std::optional<QString> Registry::getString(const QString &key, const QString &name)
 {
+    Route r;
     QString reason;
-    const auto r = route(key, &reason);
-    const RegistryDocument *doc = r ? current(*r->file, &reason) : nullptr;
-    return doc ? doc->stringValue(r->path, name) : std::nullopt;
+    const RegistryDocument *doc = read(key, &r, &reason);
+    return doc ? doc->stringValue(r.path, name) : std::nullopt;
 }
 
 std::optional<QStringList> Registry::listSubkeys(const QString &key)
 {
+    Route r;
     QString reason;
-    const auto r = route(key, &reason);
-    const RegistryDocument *doc = r ? current(*r->file, &reason) : nullptr;
+    const RegistryDocument *doc = read(key, &r, &reason);
     if (!doc)
         return std::nullopt;
-    if (r->path.isEmpty() && r->file->format != StoredFile::Format::Store)
+    if (r.path.isEmpty() && r.file->format != StoredFile::Format::Store)
         return doc->subkeys({}); // a missing INI file is an empty key
-    return doc->subkeys(r->path);
+    return doc->subkeys(r.path);
 }
 
 std::optional<QList<Registry::SubkeyString>> Registry::subkeyStrings(const QString &key, const QString &name)
 {
+    Route r;
     QString reason;
-    const auto r = route(key, &reason);
-    const RegistryDocument *doc = r ? current(*r->file, &reason) : nullptr;
-    return doc ? doc->subkeyStrings(r->path, name) : std::nullopt;
+    const RegistryDocument *doc = read(key, &r, &reason);
+    return doc ? doc->subkeyStrings(r.path, name) : std::nullopt;
 }
 
 std::optional<QString> Registry::unreadable(const QString &key)
 {
+    Route r;
     QString reason;
-    const auto r = route(key, &reason);
-    if (r && current(*r->file, &reason))
+    if (read(key, &r, &reason))
         return std::nullopt;
     return reason;
 }

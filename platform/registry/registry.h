@@ -113,6 +113,9 @@ private:
     };
     std::optional<Route> route(const QString &key, QString *reason);
     const RegistryDocument *current(StoredFile &file, QString *reason);
+    // The document holding key as it reads now, and the route to the key in
+    // it; nothing (and the reason) when either cannot be had.
+    const RegistryDocument *read(const QString &key, Route *to, QString *reason);
 
     Files m_files;
     std::vector<std::unique_ptr<StoredFile>> m_stored;
