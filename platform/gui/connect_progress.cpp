@@ -19,7 +19,7 @@ namespace platform {
 
 namespace {
 
-// Touched on the GUI thread only; the connect's thread just posts to it.
+// Touched on the GUI thread only; the work just posts to it.
 struct Waiting
 {
     bool over = false;

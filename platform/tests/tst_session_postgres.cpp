@@ -129,6 +129,14 @@ private:
     std::unique_ptr<testsupport::Sandbox> m_box;
     Server m_server;
     QString hostPort() const { return QStringLiteral("127.0.0.1:") + m_server.port; }
+    // Connects s as the test's user; the error text, empty once connected.
+    QString connectToServer(Session &s, bool autoCommit = false) const
+    {
+        s.properties.autoCommit = autoCommit;
+        useJdbc(s, hostPort(), m_server.database, m_server.user, m_server.password);
+        s.connect();
+        return s.sqlErrText();
+    }
 };
 
 void TestSessionPostgres::initTestCase()
@@ -218,10 +226,7 @@ void TestSessionPostgres::failedStatementUndoesOnlyItself()
     REQUIRE_SERVER();
     const QString table = QStringLiteral("norvix_rollback_%1").arg(QCoreApplication::applicationPid());
     Session admin;
-    admin.properties.autoCommit = true;
-    useJdbc(admin, hostPort(), m_server.database, m_server.user, m_server.password);
-    admin.connect();
-    QCOMPARE(admin.sqlErrText(), QString());
+    QCOMPARE(connectToServer(admin, true), QString());
     admin.executeImmediate(QStringLiteral("create table %1 (n integer primary key)").arg(table));
     QCOMPARE(admin.sqlErrText(), QString());
     const auto dropTable = qScopeGuard([&] { admin.executeImmediate(QStringLiteral("drop table ") + table); });
@@ -260,25 +265,19 @@ void TestSessionPostgres::statementWaitingOnALockIsCancelled()
     REQUIRE_SERVER();
     const QString table = QStringLiteral("norvix_lock_%1").arg(QCoreApplication::applicationPid());
     Session admin;
-    admin.properties.autoCommit = true;
-    useJdbc(admin, hostPort(), m_server.database, m_server.user, m_server.password);
-    admin.connect();
-    QCOMPARE(admin.sqlErrText(), QString());
+    QCOMPARE(connectToServer(admin, true), QString());
     admin.executeImmediate(QStringLiteral("create table %1 (n integer)").arg(table));
     QCOMPARE(admin.sqlErrText(), QString());
     const auto dropTable = qScopeGuard([&] { admin.executeImmediate(QStringLiteral("drop table ") + table); });
     admin.executeImmediate(QStringLiteral("insert into %1 values (1)").arg(table));
 
     Session holder;
-    useJdbc(holder, hostPort(), m_server.database, m_server.user, m_server.password);
-    holder.connect();
+    QCOMPARE(connectToServer(holder), QString());
     holder.executeImmediate(QStringLiteral("update %1 set n = 2").arg(table));
     QCOMPARE(holder.sqlErrText(), QString()); // its transaction keeps the row locked
 
     Session s;
-    useJdbc(s, hostPort(), m_server.database, m_server.user, m_server.password);
-    s.connect();
-    QCOMPARE(s.sqlErrText(), QString());
+    QCOMPARE(connectToServer(s), QString());
     s.executeImmediate(QStringLiteral("insert into %1 values (10)").arg(table));
     QCOMPARE(s.sqlCode(), 0L);
     const QString blocked = QStringLiteral("update %1 set n = 3").arg(table);
