@@ -45,9 +45,10 @@ private:
 };
 
 // The administrator may take a while to type the password: with a waiter the
-// window goes on meanwhile and may give the request up. Killing pkexec then
-// writes nothing, as the helper commits only what it has read to the end.
-// Returns whether the user gave up.
+// window goes on meanwhile and may give the request up. pkexec, still waiting
+// for the answer, is the user's to kill, and the helper never starts; a helper
+// already running as root goes on, and its answer stands. Returns whether the
+// user gave up.
 bool waitFor(QProcess &process, Waiter *waiter)
 {
     bool gaveUp = false;
