@@ -182,11 +182,11 @@ void TestNorvixctlDsn::list_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("json");
 
-    QTest::newRow("current folder") << QStringList() << u"DEMO\t已加载\nSHOP\t已加载\nSALE1\t未加载\n"_s
-                                    << uR"([{"loaded":true,"name":"DEMO"},{"loaded":true,"name":"shop","shown":"SHOP"},)"
+    QTest::newRow("current folder") << QStringList() << u"SHOP\t已加载\nDEMO\t已加载\nSALE1\t未加载\n"_s
+                                    << uR"([{"loaded":true,"name":"shop","shown":"SHOP"},{"loaded":true,"name":"DEMO"},)"
                                        uR"({"loaded":false,"name":"SALE1"}])"_s;
-    QTest::newRow("--folder") << QStringList{u"--folder"_s, u"prog"_s} << u"DEMO\t已加载\nSHOP\t已加载\n"_s
-                              << uR"([{"loaded":true,"name":"DEMO"},{"loaded":true,"name":"shop","shown":"SHOP"}])"_s;
+    QTest::newRow("--folder") << QStringList{u"--folder"_s, u"prog"_s} << u"SHOP\t已加载\nDEMO\t已加载\n"_s
+                              << uR"([{"loaded":true,"name":"shop","shown":"SHOP"},{"loaded":true,"name":"DEMO"}])"_s;
 }
 
 void TestNorvixctlDsn::list()
