@@ -145,11 +145,11 @@ Outcome commitInput(const QByteArray &input)
     return {s ? 0 : 1, answer(s)};
 }
 
-Outcome readKey(const QString &key)
+// key with everything below it, when it is at or below allowed.
+Outcome readKey(const QString &key, const QString &allowed)
 {
     const QString k = withoutTrailingSeparator(key);
-    const QString tools = platform::toolsKey();
-    if (k.compare(tools, Qt::CaseInsensitive) != 0 && !below(k, tools))
+    if (k.compare(allowed, Qt::CaseInsensitive) != 0 && !below(k, allowed))
         return {1, answer(Status::failure(u"注册表键 \"%1\" 不是本工具可以读取的键"_s.arg(key)))};
     const QString store = platform::Registry::Files::fromEnvironment().store;
     const platform::FileContent content = platform::readWholeFile(store);
@@ -160,6 +160,16 @@ Outcome readKey(const QString &key)
     if (!document)
         return {1, answer(Status::failure(u"%1 无法使用: %2"_s.arg(store, reason)))};
     return {0, document->exportKey(k.split(u'\\'))};
+}
+
+// Why this process may not act as root, or nothing.
+std::optional<Outcome> refusedAsRoot(const QString &program)
+{
+    if (::geteuid() != 0)
+        return Outcome{1, answer(Status::failure(u"%1 只在管理员身份下运行 (由 pkexec 启动)"_s.arg(program)))};
+    if (Status s = platform::checkRootEnvironment(); !s)
+        return Outcome{1, answer(s)};
+    return std::nullopt;
 }
 
 } // namespace
@@ -174,15 +184,22 @@ Status checkBatch(const RegistryBatch &batch)
 
 Outcome run(const QStringList &arguments, const QByteArray &input)
 {
-    if (::geteuid() != 0)
-        return {1, answer(Status::failure(u"norvix-registry-helper 只在管理员身份下运行 (由 pkexec 启动)"_s))};
-    if (Status s = platform::checkRootEnvironment(); !s)
-        return {1, answer(s)};
+    if (auto refused = refusedAsRoot(u"norvix-registry-helper"_s))
+        return *refused;
     if (arguments.isEmpty())
         return commitInput(input);
     if (arguments.size() == 2 && arguments[0] == u"--read")
-        return readKey(arguments[1]);
+        return readKey(arguments[1], platform::toolsKey());
     return {1, answer(Status::failure(u"用法: norvix-registry-helper [--read 注册表键] (一批修改从标准输入读取)"_s))};
+}
+
+Outcome readApplications(const QStringList &arguments)
+{
+    if (auto refused = refusedAsRoot(u"norvix-registry-reader"_s))
+        return *refused;
+    if (arguments.size() == 1)
+        return readKey(arguments[0], platform::applicationsKey());
+    return {1, answer(Status::failure(u"用法: norvix-registry-reader 注册表键"_s))};
 }
 
 } // namespace helper

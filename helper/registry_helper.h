@@ -25,4 +25,9 @@ struct Outcome
 // "--read KEY": print that key of the machine store) on the system's files.
 Outcome run(const QStringList &arguments, const QByteArray &input);
 
+// One run of the reader with its arguments ("KEY": print that key of the
+// machine store when it lies at or below the product's applications, which
+// every user may read; the rest stays the helper's).
+Outcome readApplications(const QStringList &arguments);
+
 } // namespace helper

@@ -47,7 +47,11 @@ Exit dsnList(Context &context)
     for (const stowa::ListEntry &entry : list.plb_1) {
         const bool loaded = entry.picture == 1;
         context.report.print(entry.name + (loaded ? u"\t已加载"_s : u"\t未加载"_s));
-        entries.append(QJsonObject{{u"name"_s, entry.name}, {u"loaded"_s, loaded}});
+        // A script acts on the data source's own name; the window shows it upper-cased.
+        QJsonObject item{{u"name"_s, entry.dataSource}, {u"loaded"_s, loaded}};
+        if (entry.name != entry.dataSource)
+            item.insert(u"shown"_s, entry.name);
+        entries.append(item);
     }
     context.report.set(u"databases"_s, entries);
     return Done;

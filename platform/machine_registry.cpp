@@ -1,6 +1,8 @@
 #include "platform/machine_registry.h"
 
+#include "platform/registry/odbc_keys.h"
 #include "platform/registry/reg_batch.h"
+#include "platform/waiting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,7 +25,46 @@ struct Answer
     QString problem; // when it did not
 };
 
-Answer ask(const QStringList &command, const QStringList &arguments, const QByteArray &input)
+// The helper's process as work a window can wait for.
+class ProcessEnd : public Pending
+{
+public:
+    explicit ProcessEnd(QProcess &process)
+        : m_process(process)
+    {
+    }
+    void whenFinished(std::function<void()> notify) override
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return notify();
+        QObject::connect(&m_process, &QProcess::finished, &m_process, std::move(notify), Qt::SingleShotConnection);
+    }
+
+private:
+    QProcess &m_process;
+};
+
+// The administrator may take a while to type the password: with a waiter the
+// window goes on meanwhile and may give the request up. pkexec, still waiting
+// for the answer, is the user's to kill, and the helper never starts; a helper
+// already running as root goes on, and its answer stands. Returns whether the
+// user gave up.
+bool waitFor(QProcess &process, Waiter *waiter)
+{
+    bool gaveUp = false;
+    if (waiter) {
+        ProcessEnd end(process);
+        if (!waiter->wait(end, u"正在等待管理员授权 …"_s)) {
+            gaveUp = true;
+            process.kill();
+            waiter->settle(end);
+        }
+    }
+    process.waitForFinished(-1);
+    return gaveUp;
+}
+
+Answer ask(const QStringList &command, const QStringList &arguments, const QByteArray &input, Waiter *waiter)
 {
     QProcess process;
     process.start(command.front(), command.mid(1) + arguments);
@@ -31,7 +72,7 @@ Answer ask(const QStringList &command, const QStringList &arguments, const QByte
         return {false, -1, {}, u"需要管理员权限, 但是无法启动 %1: %2"_s.arg(command.front(), process.errorString())};
     process.write(input);
     process.closeWriteChannel();
-    process.waitForFinished(-1); // the administrator may take a while to type the password
+    const bool gaveUp = waitFor(process, waiter);
     Answer answer{true, process.exitCode(), process.readAllStandardOutput(), {}};
     // A read answers with the store's own header; anything else is not the helper speaking.
     const bool answered = answer.output.startsWith("OK\n") || answer.output.startsWith("ERROR ")
@@ -40,7 +81,7 @@ Answer ask(const QStringList &command, const QStringList &arguments, const QByte
         // pkexec's own codes: 126 the request was dismissed or refused, 127 no one could be asked.
         const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
         answer.ran = false;
-        answer.problem = answer.exitCode == 126 ? u"需要管理员权限, 但是没有得到授权"_s
+        answer.problem = answer.exitCode == 126 || gaveUp ? u"需要管理员权限, 但是没有得到授权"_s
                                                 : u"需要管理员权限, 但是无法取得授权 (%1)"_s.arg(said);
     }
     return answer;
@@ -54,8 +95,10 @@ QString reasonOf(const QByteArray &output)
 class HelperElevation : public Elevation
 {
 public:
-    explicit HelperElevation(QStringList command)
+    HelperElevation(QStringList command, QStringList readerCommand, Waiter *waiter)
         : m_command(std::move(command))
+        , m_readerCommand(std::move(readerCommand))
+        , m_waiter(waiter)
     {
     }
 
@@ -65,7 +108,7 @@ public:
         const auto text = batchToReg(batch, &reason);
         if (!text)
             return Status::failure(reason);
-        const Answer answer = ask(m_command, {}, *text);
+        const Answer answer = ask(m_command, {}, *text, m_waiter);
         if (!answer.ran)
             return Status::failure(answer.problem);
         if (answer.exitCode == 0 && answer.output.startsWith("OK\n"))
@@ -75,7 +118,9 @@ public:
 
     std::optional<QByteArray> read(const QString &key, QString *reason) override
     {
-        const Answer answer = ask(m_command, {u"--read"_s, key}, {});
+        const bool shared = !m_readerCommand.isEmpty() && key.compare(applicationsKey(), Qt::CaseInsensitive) == 0;
+        const Answer answer = shared ? ask(m_readerCommand, {key}, {}, m_waiter)
+                                     : ask(m_command, {u"--read"_s, key}, {}, m_waiter);
         if (answer.ran && answer.exitCode == 0)
             return answer.output;
         *reason = answer.ran ? reasonOf(answer.output) : answer.problem;
@@ -84,23 +129,29 @@ public:
 
 private:
     QStringList m_command;
+    QStringList m_readerCommand;
+    Waiter *m_waiter;
 };
+
+QString installedProgram(const QString &name)
+{
+    const QString program = QDir::cleanPath(QCoreApplication::applicationDirPath() + u"/../libexec/norvix-tools/"_s + name);
+    return QFileInfo(program).isExecutable() ? program : QString();
+}
 
 } // namespace
 
 QString installedRegistryHelper()
 {
-    const QString helper = QDir::cleanPath(QCoreApplication::applicationDirPath()
-                                           + u"/../libexec/norvix-tools/norvix-registry-helper"_s);
-    return QFileInfo(helper).isExecutable() ? helper : QString();
+    return installedProgram(u"norvix-registry-helper"_s);
 }
 
-std::unique_ptr<Elevation> helperElevation(QStringList command)
+std::unique_ptr<Elevation> helperElevation(QStringList command, QStringList readerCommand, Waiter *waiter)
 {
-    return std::make_unique<HelperElevation>(std::move(command));
+    return std::make_unique<HelperElevation>(std::move(command), std::move(readerCommand), waiter);
 }
 
-std::unique_ptr<Registry> openMachineRegistry()
+std::unique_ptr<Registry> openMachineRegistry(Waiter *waiter)
 {
     Registry::Files files = Registry::Files::fromEnvironment();
     const QString helper = installedRegistryHelper();
@@ -108,7 +159,12 @@ std::unique_ptr<Registry> openMachineRegistry()
     if (!QFileInfo::exists(pkexec))
         pkexec = QStandardPaths::findExecutable(u"pkexec"_s);
     const bool elevate = ::geteuid() != 0 && files == Registry::Files::system() && !helper.isEmpty() && !pkexec.isEmpty();
-    return std::make_unique<Registry>(std::move(files), elevate ? helperElevation({pkexec, helper}) : nullptr);
+    if (!elevate)
+        return std::make_unique<Registry>(std::move(files));
+    const QString reader = installedProgram(u"norvix-registry-reader"_s);
+    return std::make_unique<Registry>(
+        std::move(files),
+        helperElevation({pkexec, helper}, reader.isEmpty() ? QStringList() : QStringList{pkexec, reader}, waiter));
 }
 
 } // namespace platform

@@ -4,7 +4,7 @@
 #include "platform/gui/qt_texts.h"
 #include "platform/machine_registry.h"
 #include "platform/services.h"
-#include "platform/odbc/connect_attempt.h"
+#include "platform/odbc/driver_call.h"
 #include "platform/odbc/session.h"
 #include "stowa/globals.h"
 #include "stowa/uf_getpath.h"
@@ -21,7 +21,7 @@ namespace stowa {
 
 Application::Application()
     : m_settings(u"stowa"_s)
-    , m_registry(platform::openMachineRegistry())
+    , m_registry(platform::openMachineRegistry(&m_progress))
 {
     QCoreApplication::setApplicationName(u"stowa"_s);
     platform::useInstallation(platform::Picture::LoaderIcon);

@@ -16,11 +16,12 @@ const QString title = u"提示"_s;
 // Whether to go on: a database that is registered already is loaded again
 // only when the user says so. The whole name counts, not a prefix: SALES2
 // being registered does not make SALES loaded.
-bool mayLoad(Dialogs &dialogs, const QStringList &plb_2, const QString &name)
+// name: the data source to load into; shown: as the list shows it.
+bool mayLoad(Dialogs &dialogs, const QStringList &plb_2, const QString &name, const QString &shown)
 {
     if (!isRegisteredName(plb_2, name))
         return true;
-    return dialogs.messageBox(title, u"数据库< "_s + name + u" >已加载, 是否重新加载?"_s, Dialogs::Icon::Question,
+    return dialogs.messageBox(title, u"数据库< "_s + shown + u" >已加载, 是否重新加载?"_s, Dialogs::Icon::Question,
                               Dialogs::Buttons::YesNo)
         == 1;
 }
@@ -64,27 +65,27 @@ Refresh uo_6_clicked(Dialogs &dialogs, const QStringList &plb_2, const Registrat
         return Refresh::No;
     const auto [name, extension] = splitFileName(choice.fileName);
     const QString type = extension.toUpper();
-    if (!mayLoad(dialogs, plb_2, name))
+    if (!mayLoad(dialogs, plb_2, name, name))
         return Refresh::No;
     registerFile(routines, name, choice.path, type);
     return Refresh::Yes;
 }
 
-Refresh uo_5_clicked(Dialogs &dialogs, const QString &selected, const QStringList &plb_2, const QString &gs_dir,
-                     const Registrations &routines)
+Refresh uo_5_clicked(Dialogs &dialogs, const QString &selected, const QString &dataSource, const QStringList &plb_2,
+                     const QString &gs_dir, const Registrations &routines)
 {
     const QString &name = selected;
     if (name.isEmpty()) {
         dialogs.messageBox(title, u"数据库文件不存在或未选择应用数据库."_s);
         return Refresh::No;
     }
-    if (!mayLoad(dialogs, plb_2, name))
+    if (!mayLoad(dialogs, plb_2, dataSource, name))
         return Refresh::No;
     const QString dbType = readDbType(name).toUpper();
     const QString stem = gs_dir + u"/vantry/"_s + name + u'.';
     if (dbType.isEmpty()) {
         if (const QString db = stem + u"db"_s; platform::files::fileExists(db)) {
-            routines.uf_stowa(name, platform::files::resolvePath(db), u"DB"_s);
+            routines.uf_stowa(dataSource, platform::files::resolvePath(db), u"DB"_s);
             return Refresh::Yes;
         }
         const QString mdb = stem + u"mdb"_s;
@@ -92,7 +93,7 @@ Refresh uo_5_clicked(Dialogs &dialogs, const QString &selected, const QStringLis
             showStop(dialogs, missingFileText(name, mdb) + u"[db] 不存在, 请确认后再进行加载."_s);
             return Refresh::No;
         }
-        routines.uf_mstowa(name, platform::files::resolvePath(mdb));
+        routines.uf_mstowa(dataSource, platform::files::resolvePath(mdb));
         return Refresh::Yes;
     }
     if (dbType == "DB"_L1 || dbType == "DBF"_L1 || dbType == "MDB"_L1 || dbType == "FDB"_L1) {
@@ -104,19 +105,19 @@ Refresh uo_5_clicked(Dialogs &dialogs, const QString &selected, const QStringLis
         // The driver opens the file by the name it has on disk.
         const QString found = platform::files::resolvePath(file);
         if (dbType == "MDB"_L1)
-            routines.uf_mstowa(name, found);
+            routines.uf_mstowa(dataSource, found);
         else if (dbType == "FDB"_L1)
-            routines.uf_fbstowa(name, found);
+            routines.uf_fbstowa(dataSource, found);
         else
-            routines.uf_stowa(name, found, dbType);
+            routines.uf_stowa(dataSource, found, dbType);
     } else if (dbType == "MYSQL"_L1) {
         const QString folder = u"vantry/"_s + name;
         if (!platform::files::folderExists(folder) || !platform::files::folderExists(u"vantry/mysql"_s))
             showStop(dialogs, u"数据库 "_s + folder + u" 不存在."_s);
         else
-            routines.uf_mysqlstowa(name);
+            routines.uf_mysqlstowa(dataSource);
     } else if (dbType == "DB2"_L1) {
-        routines.uf_db2load(name);
+        routines.uf_db2load(dataSource);
     }
     return Refresh::Yes;
 }

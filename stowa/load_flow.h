@@ -50,9 +50,9 @@ Refresh uo_6_clicked(platform::Dialogs &dialogs, const QStringList &plb_2, const
 
 // "加载": the database selected in the list (selected is empty when none is),
 // found through its parameter file below the current folder and its file below
-// gs_dir + "/vantry".
-Refresh uo_5_clicked(platform::Dialogs &dialogs, const QString &selected, const QStringList &plb_2,
-                     const QString &gs_dir, const Registrations &routines);
+// gs_dir + "/vantry", and registered as dataSource (the entry's own name).
+Refresh uo_5_clicked(platform::Dialogs &dialogs, const QString &selected, const QString &dataSource,
+                     const QStringList &plb_2, const QString &gs_dir, const Registrations &routines);
 
 // "选择加载": a SQL Anywhere or Access file through the window's own functions.
 void uo_1_clicked(platform::Dialogs &dialogs, const Registrations &routines);

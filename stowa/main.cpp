@@ -2,7 +2,7 @@
 #include "stowa/globals.h"
 
 #include "platform/gui/installation.h"
-#include "platform/odbc/connect_attempt.h"
+#include "platform/odbc/driver_call.h"
 #include "platform/odbc/session.h"
 
 #include <QApplication>

@@ -73,6 +73,8 @@ void uo_pcb::constructor()
         p_1->resize(image.deviceIndependentSize().toSize());
     }
     cb_1->setText(QString(icon_text, u' ') + buttontext);
+    // The blanks only make room for the picture: a screen reader says the caption.
+    cb_1->setAccessibleName(buttontext);
 
     cb_1->installEventFilter(this);
     connect(cb_1, &QPushButton::clicked, this, &uo_pcb::cb_1_clicked);

@@ -163,7 +163,7 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     platform::showsValue(st_11, st_3);
     platform::showsValue(st_12, st_4);
     platform::showsValue(st_2, st_1);
-    st_5->setAccessibleName(u"说明"_s);
+    platform::showsValue(st_5, u"说明"_s);
     gb_1->setAccessibleName(u"分隔线"_s);
 }
 

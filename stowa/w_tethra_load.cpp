@@ -28,7 +28,7 @@ void w_tethra::uo_6_clicked()
 
 void w_tethra::uo_5_clicked()
 {
-    if (stowa::uo_5_clicked(m_services.dialogs, selectedName(), plb_2, gs_dir, registrations())
+    if (stowa::uo_5_clicked(m_services.dialogs, selectedName(), selectedDataSource(), plb_2, gs_dir, registrations())
         == Refresh::Yes)
         wf_inivalue();
 }

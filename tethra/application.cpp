@@ -3,7 +3,7 @@
 #include "platform/gui/installation.h"
 #include "platform/gui/qt_texts.h"
 #include "platform/machine_registry.h"
-#include "platform/odbc/connect_attempt.h"
+#include "platform/odbc/driver_call.h"
 #include "tethra/w_tethra.h"
 
 #include <QCoreApplication>
@@ -31,7 +31,7 @@ const QString &started()
 
 Application::Application()
     : m_settings(started())
-    , m_registry(platform::openMachineRegistry())
+    , m_registry(platform::openMachineRegistry(&m_progress))
     , m_sqlca(m_settings.sessionConfig())
 {
     m_sqlca.setWaiter(&m_progress);
@@ -39,7 +39,8 @@ Application::Application()
 
 void Application::open()
 {
-    w_tethra window(platform::Services{*m_registry, m_dialogs, m_sqlca, m_settings});
+    w_tethra window(platform::Services{*m_registry, m_dialogs, m_sqlca, m_settings}, nullptr,
+                    w_tethra::Listing::WhenShown);
     QTimer::singleShot(0, &window, [&window] { platform::logShown(platform::Picture::ManagerIcon, window); });
     window.exec();
     platform::endIfConnectsRunning(0);

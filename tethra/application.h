@@ -27,9 +27,9 @@ public:
 
 private:
     platform::Settings m_settings;
+    platform::ConnectProgress m_progress; // the registry's helper and the session wait through it
     std::unique_ptr<platform::Registry> m_registry;
     platform::QtDialogs m_dialogs;
-    platform::ConnectProgress m_progress;
     platform::Session m_sqlca;
 };
 

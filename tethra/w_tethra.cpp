@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QSignalBlocker>
 
 using namespace Qt::StringLiterals;
@@ -83,7 +84,7 @@ QPushButton *button(QWidget *window, const QString &name, const QString &caption
 
 } // namespace
 
-w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
+w_tethra::w_tethra(const platform::Services &services, QWidget *parent, Listing listing)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , p_1(banner(this))
     , st_10(staticText(this, u"st_10"_s, u"数据库连接列表"_s, 37, 164, 393, 64, green))
@@ -161,7 +162,10 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     p_1->installEventFilter(this);
 
     platform::fixAndCentre(this, 1842, 1292);
-    open();
+    if (listing == Listing::AtOnce)
+        open();
+    else
+        QTimer::singleShot(0, this, &w_tethra::open);
 }
 
 void w_tethra::open()

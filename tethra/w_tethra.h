@@ -24,7 +24,10 @@ class w_tethra : public QDialog
     Q_OBJECT
 
 public:
-    explicit w_tethra(const platform::Services &services, QWidget *parent = nullptr);
+    // When the profiles are listed: the installed program shows the window
+    // before the administrator is asked for them.
+    enum class Listing { AtOnce, WhenShown };
+    explicit w_tethra(const platform::Services &services, QWidget *parent = nullptr, Listing listing = Listing::AtOnce);
 
     // Loads the profile is_con into the form.
     void wf_fromreg();

@@ -23,10 +23,11 @@ struct Run
     QByteArray output;
 };
 
-Run runHelper(const QStringList &arguments, const QByteArray &input)
+Run runHelper(const QStringList &arguments, const QByteArray &input,
+              const QString &program = QStringLiteral(HELPER_PROGRAM))
 {
     QProcess p;
-    p.start(QStringLiteral(HELPER_PROGRAM), arguments);
+    p.start(program, arguments);
     if (!p.waitForStarted())
         return {};
     p.write(input);
@@ -206,6 +207,40 @@ private slots:
         const Run run = runHelper(arguments, {});
         QCOMPARE(QString::fromUtf8(run.output), answer);
         QCOMPARE(run.exitCode, 1);
+    }
+
+    // The reader that every user may start gives the applications and nothing else.
+    void readerGivesOnlyTheApplications_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("the applications") << QStringList{u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\models"_s} << 0
+                                          << u"Windows Registry Editor Version 5.00\n\n"
+                                             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\models]\n\n"
+                                             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\models\\SALE_man]\n"
+                                             "\"Appname\"=\"销售管理\"\n"_s;
+        QTest::newRow("the profiles") << QStringList{u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA"_s} << 1
+                                      << u"ERROR 注册表键 \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\" 不是本工具可以读取的键\n"_s;
+        QTest::newRow("the maker's key") << QStringList{u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane"_s} << 1
+                                         << u"ERROR 注册表键 \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\" 不是本工具可以读取的键\n"_s;
+        QTest::newRow("the helper's switch") << QStringList{u"--read"_s, u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane"_s} << 1
+                                             << u"ERROR 用法: norvix-registry-reader 注册表键\n"_s;
+    }
+
+    void readerGivesOnlyTheApplications()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, answer);
+        Sandbox box;
+        QVERIFY(box.writeFile(u"registry.reg"_s, header + "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\ERP]\n"
+                                                          "\"Password\"=\"secret\"\n\n"
+                                                          "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\models\\SALE_man]\n"
+                                                          "\"Appname\"=\"销售管理\"\n"));
+        const Run run = runHelper(arguments, {}, QStringLiteral(READER_PROGRAM));
+        QCOMPARE(QString::fromUtf8(run.output), answer);
+        QCOMPARE(run.exitCode, exitCode);
     }
 
     // Root started with a user's variables (sudo -E) must not write where that

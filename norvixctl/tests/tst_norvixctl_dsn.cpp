@@ -182,10 +182,11 @@ void TestNorvixctlDsn::list_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("json");
 
-    QTest::newRow("current folder") << QStringList() << u"DEMO\t已加载\nSALE1\t未加载\n"_s
-                                    << uR"([{"loaded":true,"name":"DEMO"},{"loaded":false,"name":"SALE1"}])"_s;
-    QTest::newRow("--folder") << QStringList{u"--folder"_s, u"prog"_s} << u"DEMO\t已加载\nSHOP\t未加载\n"_s
-                              << uR"([{"loaded":true,"name":"DEMO"},{"loaded":false,"name":"SHOP"}])"_s;
+    QTest::newRow("current folder") << QStringList() << u"SHOP\t已加载\nDEMO\t已加载\nSALE1\t未加载\n"_s
+                                    << uR"([{"loaded":true,"name":"shop","shown":"SHOP"},{"loaded":true,"name":"DEMO"},)"
+                                       uR"({"loaded":false,"name":"SALE1"}])"_s;
+    QTest::newRow("--folder") << QStringList{u"--folder"_s, u"prog"_s} << u"SHOP\t已加载\nDEMO\t已加载\n"_s
+                              << uR"([{"loaded":true,"name":"shop","shown":"SHOP"},{"loaded":true,"name":"DEMO"}])"_s;
 }
 
 void TestNorvixctlDsn::list()
@@ -193,7 +194,8 @@ void TestNorvixctlDsn::list()
     QFETCH(QStringList, options);
     QFETCH(QString, out);
     QFETCH(QString, json);
-    QVERIFY(m_box->writeFile(u"odbc/odbc.ini"_s, "[DEMO]\nDatabaseName=DEMO\n[erp]\nDriver=/opt/x.so\n"));
+    QVERIFY(m_box->writeFile(u"odbc/odbc.ini"_s,
+                             "[DEMO]\nDatabaseName=DEMO\n[erp]\nDriver=/opt/x.so\n[shop]\nDatabaseName=shop\n"));
     QVERIFY(m_box->writeFile(u"cwd/sale1/sale1.ini"_s, "[System]\nDBTYPE=DB\nDBLOC=1\n"));
     QVERIFY(m_box->writeFile(u"cwd/prog/shop/shop.ini"_s, "[System]\nDBTYPE=MYSQL\nDBLOC=1\n"));
 

@@ -1,7 +1,6 @@
 #include "platform/gui/connect_progress.h"
 
 #include "platform/gui/widgets.h"
-#include "platform/odbc/connect_attempt.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -20,7 +19,7 @@ namespace platform {
 
 namespace {
 
-// Touched on the GUI thread only; the connect's thread just posts to it.
+// Touched on the GUI thread only; the work just posts to it.
 struct Waiting
 {
     bool over = false;
@@ -28,12 +27,44 @@ struct Waiting
     QDialog *dialog = nullptr;
 };
 
-void buildProgressWindow(QDialog &dialog, const QString &name)
+// Told by the thread or process when the work is over; from then on the
+// waiting ends.
+std::shared_ptr<Waiting> watch(Pending &pending)
+{
+    auto waiting = std::make_shared<Waiting>();
+    pending.whenFinished([waiting] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [waiting] {
+                waiting->over = true;
+                if (waiting->loop)
+                    waiting->loop->quit();
+                if (waiting->dialog)
+                    waiting->dialog->accept();
+            },
+            Qt::QueuedConnection);
+    });
+    return waiting;
+}
+
+// Until the work is over or the time is up, the window paints but takes no input.
+void waitQuietly(Waiting &waiting, std::chrono::milliseconds limit)
+{
+    if (waiting.over)
+        return;
+    QEventLoop loop;
+    waiting.loop = &loop;
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    waiting.loop = nullptr;
+}
+
+void buildProgressWindow(QDialog &dialog, const QString &what)
 {
     dialog.setObjectName(u"w_connecting"_s);
     dialog.setWindowTitle(u"提示"_s);
     dialog.setModal(true);
-    auto *text = new QLabel(u"正在连接 "_s + name + u" …"_s, &dialog);
+    auto *text = new QLabel(what, &dialog);
     text->setObjectName(u"st_connecting"_s);
     text->setFont(arial(9));
     text->setAccessibleName(text->text());
@@ -53,43 +84,31 @@ void buildProgressWindow(QDialog &dialog, const QString &name)
 
 } // namespace
 
-ConnectProgress::ConnectProgress(std::chrono::milliseconds delay)
+ConnectProgress::ConnectProgress(std::chrono::milliseconds delay, std::chrono::milliseconds grace)
     : m_delay(delay)
+    , m_grace(grace)
 {
 }
 
-bool ConnectProgress::wait(ConnectAttempt &attempt, const QString &name)
+bool ConnectProgress::wait(Pending &pending, const QString &what)
 {
-    auto waiting = std::make_shared<Waiting>();
-    attempt.whenFinished([waiting] {
-        QMetaObject::invokeMethod(
-            qApp,
-            [waiting] {
-                waiting->over = true;
-                if (waiting->loop)
-                    waiting->loop->quit();
-                if (waiting->dialog)
-                    waiting->dialog->accept();
-            },
-            Qt::QueuedConnection);
-    });
-    {
-        // Most connects end before anything needs showing; until then the
-        // window paints but takes no input.
-        QEventLoop loop;
-        waiting->loop = &loop;
-        QTimer::singleShot(m_delay, &loop, &QEventLoop::quit);
-        if (!waiting->over)
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        waiting->loop = nullptr;
-    }
+    const std::shared_ptr<Waiting> waiting = watch(pending);
+    // Most work ends before anything needs showing.
+    waitQuietly(*waiting, m_delay);
     if (waiting->over)
         return true;
     QDialog dialog(QApplication::activeWindow());
-    buildProgressWindow(dialog, name);
+    buildProgressWindow(dialog, what);
     waiting->dialog = &dialog;
     dialog.exec();
     waiting->dialog = nullptr;
+    return waiting->over;
+}
+
+bool ConnectProgress::settle(Pending &pending)
+{
+    const std::shared_ptr<Waiting> waiting = watch(pending);
+    waitQuietly(*waiting, m_grace);
     return waiting->over;
 }
 

@@ -2,27 +2,11 @@
 
 #include "platform/odbc/data_sources.h"
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
-#include <thread>
+#include <algorithm>
 
 namespace platform {
 
 namespace {
-
-std::atomic<int> g_running{0};
-
-// Counts the thread as busy for as long as it runs fn.
-template <typename Fn>
-void runCounted(Fn fn)
-{
-    ++g_running;
-    std::thread([fn = std::move(fn)]() mutable {
-        fn();
-        --g_running;
-    }).detach();
-}
 
 SQLCHAR *sqlText(QByteArray &bytes)
 {
@@ -83,107 +67,26 @@ std::optional<QString> open(SQLHDBC dbc, const ConnectTarget &target)
 
 } // namespace
 
-ConnectAttempt::ConnectAttempt(std::shared_ptr<odbc::EnvironmentHandle> environment, ConnectTarget target,
-                               bool autoCommit, int loginTimeoutSeconds)
-    : m_environment(std::move(environment))
-    , m_target(std::move(target))
-    , m_autoCommit(autoCommit)
-    , m_loginTimeoutSeconds(loginTimeoutSeconds)
+ConnectOutcome connectTo(SQLHENV environment, const ConnectTarget &target, bool autoCommit, int loginTimeoutSeconds)
 {
-}
-
-ConnectAttempt::Outcome ConnectAttempt::connect()
-{
-    Outcome out;
-    odbc::ConnectionHandle dbc = odbc::ConnectionHandle::allocate(m_environment->get());
+    ConnectOutcome out;
+    odbc::ConnectionHandle dbc = odbc::ConnectionHandle::allocate(environment);
     if (!dbc) {
-        out.failure = odbc::failureText(m_environment->diagnostics());
+        out.failure = odbc::failureText(odbc::diagnostics(SQL_HANDLE_ENV, environment));
         return out;
     }
-    const auto timeout = SQLULEN(std::max(m_loginTimeoutSeconds, 0));
+    const auto timeout = SQLULEN(std::max(loginTimeoutSeconds, 0));
     if (!SQL_SUCCEEDED(SQLSetConnectAttr(dbc.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(timeout), 0)))
         out.failure = odbc::failureText(dbc.diagnostics());
-    else if (const std::optional<QString> failure = open(dbc.get(), m_target))
+    else if (const std::optional<QString> failure = open(dbc.get(), target))
         out.failure = *failure;
-    else if (!m_autoCommit
+    else if (!autoCommit
              && !SQL_SUCCEEDED(SQLSetConnectAttr(dbc.get(), SQL_ATTR_AUTOCOMMIT,
                                                  reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
         out.failure = odbc::failureText(dbc.diagnostics()); // the handle disconnects as it goes
     else
         out.connection = std::move(dbc);
     return out;
-}
-
-ConnectAttempt::Outcome ConnectAttempt::runHere()
-{
-    return connect();
-}
-
-void ConnectAttempt::start(const std::shared_ptr<ConnectAttempt> &attempt)
-{
-    runCounted([attempt] {
-        Outcome out = attempt->connect();
-        std::function<void()> notify;
-        {
-            const std::lock_guard lock(attempt->m_mutex);
-            attempt->m_finished = true;
-            if (attempt->m_abandoned)
-                return; // out and its handles end here, on this thread
-            attempt->m_outcome = std::move(out);
-            notify = std::move(attempt->m_notify);
-        }
-        if (notify)
-            notify();
-    });
-}
-
-void ConnectAttempt::whenFinished(std::function<void()> notify)
-{
-    {
-        const std::lock_guard lock(m_mutex);
-        if (!m_finished) {
-            m_notify = std::move(notify);
-            return;
-        }
-    }
-    notify();
-}
-
-ConnectAttempt::Outcome ConnectAttempt::take()
-{
-    const std::lock_guard lock(m_mutex);
-    return std::move(m_outcome);
-}
-
-void ConnectAttempt::abandon()
-{
-    Outcome late;
-    {
-        const std::lock_guard lock(m_mutex);
-        m_abandoned = true;
-        m_notify = nullptr;
-        if (!m_finished)
-            return;
-        late = std::move(m_outcome);
-    }
-    // Over just now: closing it may still hang in the driver's logout.
-    if (late.connection)
-        runCounted([late = std::make_shared<Outcome>(std::move(late)), environment = m_environment] {
-            late->connection.reset();
-        });
-}
-
-bool connectsRunning()
-{
-    return g_running > 0;
-}
-
-void endIfConnectsRunning(int code)
-{
-    if (!connectsRunning())
-        return;
-    std::fflush(nullptr);
-    std::_Exit(code);
 }
 
 } // namespace platform

@@ -2,11 +2,13 @@
 
 #include "platform/odbc/connection_string.h"
 #include "platform/odbc/connect_attempt.h"
+#include "platform/odbc/driver_call.h"
 #include "platform/odbc/odbc_handle.h"
 
 #include <QStringList>
 
-#include <algorithm>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 // Text goes through the narrow API as UTF-8. The Debian SQLite driver has no
@@ -34,6 +36,37 @@ SQLCHAR *sqlText(QByteArray &bytes)
     return reinterpret_cast<SQLCHAR *>(bytes.data());
 }
 
+// Lets the session's thread cancel the statement that a call is inside.
+class Watch
+{
+public:
+    // Whether the statement may start: not once the call was cancelled.
+    bool enter(SQLHSTMT statement)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_statement = statement;
+        return !m_cancelled;
+    }
+    // Before the statement's handle is freed.
+    void leave()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_statement = nullptr;
+    }
+    void cancel()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+        if (m_statement)
+            SQLCancel(m_statement);
+    }
+
+private:
+    std::mutex m_mutex;
+    SQLHSTMT m_statement = nullptr;
+    bool m_cancelled = false;
+};
+
 // One statement run directly; the handle keeps any result set open.
 struct Run
 {
@@ -42,12 +75,17 @@ struct Run
     QList<odbc::Diagnostic> problems;
 };
 
-Run run(SQLHDBC dbc, const QString &text)
+// With a watch, the statement can be cancelled until the watch is left.
+Run run(SQLHDBC dbc, const QString &text, Watch *watch = nullptr)
 {
     Run r;
     r.statement = odbc::StatementHandle::allocate(dbc);
     if (!r.statement) {
         r.problems = odbc::diagnostics(SQL_HANDLE_DBC, dbc);
+        return r;
+    }
+    if (watch && !watch->enter(r.statement.get())) {
+        r.problems = {{QStringLiteral("HY008"), QStringLiteral("语句已取消.")}};
         return r;
     }
     QByteArray bytes = text.toUtf8();
@@ -80,13 +118,101 @@ std::optional<QString> readColumn(SQLHSTMT statement, SQLUSMALLINT column)
     return QString::fromUtf8(bytes);
 }
 
+// What a statement came to, made where the driver ran it.
+struct Result
+{
+    long code = 0; // 0, 100 or -1
+    QString errorText; // with -1
+    QStringList values; // the row of a single-row query
+};
+
+Result failed(const QList<odbc::Diagnostic> &problems)
+{
+    return {-1, odbc::failureText(problems), {}};
+}
+
+Result execute(SQLHDBC dbc, Watch &watch, const QString &statement, bool savepoints)
+{
+    if (savepoints)
+        run(dbc, QStringLiteral("SAVEPOINT norvix_statement"));
+    Run r = run(dbc, statement, &watch);
+    watch.leave();
+    if (r.rc == SQL_NO_DATA)
+        return {100, {}, {}};
+    if (!SQL_SUCCEEDED(r.rc)) {
+        r.statement.reset();
+        if (savepoints)
+            run(dbc, QStringLiteral("ROLLBACK TO SAVEPOINT norvix_statement"));
+        return failed(r.problems);
+    }
+    return {};
+}
+
+// The one row of a query that ran.
+Result readRow(const Run &r, qsizetype wanted)
+{
+    if (r.rc == SQL_NO_DATA)
+        return {100, {}, {}};
+    if (!SQL_SUCCEEDED(r.rc))
+        return failed(r.problems);
+    const SQLHSTMT statement = r.statement.get();
+    SQLSMALLINT columns = 0;
+    if (!SQL_SUCCEEDED(SQLNumResultCols(statement, &columns)))
+        return failed(r.statement.diagnostics());
+    if (columns == 0)
+        return {-1, ownError("07005", QStringLiteral("语句没有返回可读取的行.")), {}};
+    if (qsizetype(columns) != wanted)
+        return {-1,
+                ownError("07002", QStringLiteral("查询返回 %1 列, 而接收变量有 %2 个.")
+                                      .arg(QString::number(columns), QString::number(wanted))),
+                {}};
+    SQLRETURN rc = SQLFetch(statement);
+    if (rc == SQL_NO_DATA)
+        return {100, {}, {}};
+    if (!SQL_SUCCEEDED(rc))
+        return failed(r.statement.diagnostics());
+    Result row;
+    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c) {
+        const std::optional<QString> value = readColumn(statement, c);
+        if (!value)
+            return failed(r.statement.diagnostics());
+        row.values << *value;
+    }
+    rc = SQLFetch(statement);
+    if (SQL_SUCCEEDED(rc))
+        return {-1, ownError("21000", QStringLiteral("查询返回了多于一行.")), {}};
+    if (rc != SQL_NO_DATA)
+        return failed(r.statement.diagnostics());
+    return row;
+}
+
+// Runs call through the waiter when there is one, else here. Returns true
+// once the call is over, false when the user gave it up.
+bool await(Waiter *waiter, const std::shared_ptr<DriverCall> &call, const QString &what)
+{
+    if (!waiter) {
+        call->runHere();
+        return true;
+    }
+    DriverCall::start(call);
+    return waiter->wait(*call, what);
+}
+
 } // namespace
+
+// The connection a statement runs on, and the way to cancel it.
+struct Session::Call
+{
+    SQLHDBC dbc;
+    Watch watch;
+};
 
 struct Session::Handles
 {
-    // Made at the first connect, kept; attempts still running share it.
+    // Made at the first connect, kept; calls still running share it.
     std::shared_ptr<odbc::EnvironmentHandle> environment;
-    odbc::ConnectionHandle connection; // set while connected
+    // Set while connected; a statement given up takes it along.
+    std::shared_ptr<odbc::ConnectionHandle> connection;
     bool autoCommit = true;
     // A savepoint before each statement, so that a failed one undoes only itself.
     bool statementSavepoints = false;
@@ -154,24 +280,22 @@ void Session::connect(const QString &shownName)
         return fail(ownError("08001", target.error));
     if (const std::optional<QString> failure = m_handles->prepareEnvironment())
         return fail(*failure);
-    auto attempt = std::make_shared<ConnectAttempt>(m_handles->environment, target, properties.autoCommit,
-                                                    m_config.loginTimeoutSeconds);
-    ConnectAttempt::Outcome outcome;
-    if (!m_waiter) {
-        outcome = attempt->runHere();
-    } else {
-        ConnectAttempt::start(attempt);
-        if (!m_waiter->wait(*attempt, shownName.isEmpty() ? target.dataSource : shownName)) {
-            attempt->abandon();
-            return fail(ownError("HY008", QStringLiteral("连接已取消.")));
-        }
-        outcome = attempt->take();
+    auto outcome = std::make_shared<ConnectOutcome>();
+    const auto call = std::make_shared<DriverCall>([outcome, environment = m_handles->environment, target,
+                                                    autoCommit = properties.autoCommit,
+                                                    timeout = m_config.loginTimeoutSeconds] {
+        *outcome = connectTo(environment->get(), target, autoCommit, timeout);
+    });
+    const QString name = shownName.isEmpty() ? target.dataSource : shownName;
+    if (!await(m_waiter, call, QStringLiteral("正在连接 %1 …").arg(name))) {
+        call->abandon([outcome, environment = m_handles->environment] { outcome->connection.reset(); });
+        return fail(ownError("HY008", QStringLiteral("连接已取消.")));
     }
-    if (!outcome.connection)
-        return fail(outcome.failure);
+    if (!outcome->connection)
+        return fail(outcome->failure);
     m_handles->autoCommit = properties.autoCommit;
     m_handles->statementSavepoints = !properties.autoCommit && target.statementSavepoints;
-    m_handles->connection = std::move(outcome.connection);
+    m_handles->connection = std::make_shared<odbc::ConnectionHandle>(std::move(outcome->connection));
     succeed(0);
 }
 
@@ -179,78 +303,72 @@ void Session::disconnect()
 {
     if (!isConnected())
         return fail(notConnected());
-    odbc::ConnectionHandle dbc = std::move(m_handles->connection);
+    const std::shared_ptr<odbc::ConnectionHandle> dbc = std::move(m_handles->connection);
     QList<odbc::Diagnostic> problems;
-    if (!m_handles->autoCommit && !SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc.get(), SQL_COMMIT))) {
-        problems = dbc.diagnostics();
-        SQLEndTran(SQL_HANDLE_DBC, dbc.get(), SQL_ROLLBACK);
+    if (!m_handles->autoCommit && !SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc->get(), SQL_COMMIT))) {
+        problems = dbc->diagnostics();
+        SQLEndTran(SQL_HANDLE_DBC, dbc->get(), SQL_ROLLBACK);
     }
-    if (!SQL_SUCCEEDED(SQLDisconnect(dbc.get())))
-        problems += dbc.diagnostics();
-    dbc.reset();
+    if (!SQL_SUCCEEDED(SQLDisconnect(dbc->get())))
+        problems += dbc->diagnostics();
+    dbc->reset();
     if (problems.isEmpty())
         succeed(0);
     else
         fail(odbc::errorText(problems));
 }
 
+bool Session::runOnConnection(std::function<void(Call &)> work)
+{
+    std::shared_ptr<odbc::ConnectionHandle> connection = m_handles->connection;
+    auto state = std::make_shared<Call>(connection->get());
+    const auto call = std::make_shared<DriverCall>([connection, state, work = std::move(work)] { work(*state); });
+    if (await(m_waiter, call, QStringLiteral("正在执行 …")))
+        return true;
+    state->watch.cancel();
+    if (m_waiter->settle(*call))
+        return true; // the statement failed as the driver reports a cancel
+    // The driver holds on to the statement: the connection goes with it.
+    call->abandon([connection = std::move(m_handles->connection), environment = m_handles->environment]() mutable {
+        connection.reset();
+    });
+    fail(ownError("HY008", QStringLiteral("语句已取消, 但是驱动程序没有停止执行; 连接已断开.")));
+    return false;
+}
+
 void Session::executeImmediate(const QString &statement)
 {
     if (!isConnected())
         return fail(notConnected());
-    const SQLHDBC dbc = m_handles->connection.get();
-    if (m_handles->statementSavepoints)
-        run(dbc, QStringLiteral("SAVEPOINT norvix_statement"));
-    const Run r = run(dbc, statement);
-    if (r.rc == SQL_NO_DATA)
-        return succeed(100);
-    if (!SQL_SUCCEEDED(r.rc)) {
-        if (m_handles->statementSavepoints)
-            run(dbc, QStringLiteral("ROLLBACK TO SAVEPOINT norvix_statement"));
-        return fail(odbc::failureText(r.problems));
-    }
-    succeed(0);
+    auto result = std::make_shared<Result>();
+    const bool savepoints = m_handles->statementSavepoints;
+    if (!runOnConnection([result, statement, savepoints](Call &call) {
+            *result = execute(call.dbc, call.watch, statement, savepoints);
+        }))
+        return;
+    if (result->code == -1)
+        return fail(result->errorText);
+    succeed(result->code);
 }
 
 void Session::selectOneRow(const QString &query, std::initializer_list<QString *> into)
 {
     if (!isConnected())
         return fail(notConnected());
-    const Run r = run(m_handles->connection.get(), query);
-    if (r.rc == SQL_NO_DATA)
-        return succeed(100);
-    if (!SQL_SUCCEEDED(r.rc))
-        return fail(odbc::failureText(r.problems));
-    const SQLHSTMT statement = r.statement.get();
-    SQLSMALLINT columns = 0;
-    if (!SQL_SUCCEEDED(SQLNumResultCols(statement, &columns)))
-        return fail(odbc::failureText(r.statement.diagnostics()));
-    if (columns == 0)
-        return fail(ownError("07005", QStringLiteral("语句没有返回可读取的行.")));
-    if (qsizetype(columns) != qsizetype(into.size()))
-        return fail(ownError("07002", QStringLiteral("查询返回 %1 列, 而接收变量有 %2 个.")
-                                          .arg(QString::number(columns), QString::number(into.size()))));
-    SQLRETURN rc = SQLFetch(statement);
-    if (rc == SQL_NO_DATA)
-        return succeed(100);
-    if (!SQL_SUCCEEDED(rc))
-        return fail(odbc::failureText(r.statement.diagnostics()));
-    QStringList values;
-    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c) {
-        const std::optional<QString> value = readColumn(statement, c);
-        if (!value)
-            return fail(odbc::failureText(r.statement.diagnostics()));
-        values << *value;
-    }
-    rc = SQLFetch(statement);
-    if (SQL_SUCCEEDED(rc))
-        return fail(ownError("21000", QStringLiteral("查询返回了多于一行.")));
-    if (rc != SQL_NO_DATA)
-        return fail(odbc::failureText(r.statement.diagnostics()));
+    auto result = std::make_shared<Result>();
+    const qsizetype wanted = qsizetype(into.size());
+    if (!runOnConnection([result, query, wanted](Call &call) {
+            const Run r = run(call.dbc, query, &call.watch);
+            *result = readRow(r, wanted);
+            call.watch.leave();
+        }))
+        return;
+    if (result->code != 0)
+        return result->code == 100 ? succeed(100) : fail(result->errorText);
     qsizetype i = 0;
     for (QString *target : into) {
         if (target)
-            *target = values.at(i);
+            *target = result->values.at(i);
         ++i;
     }
     succeed(0);

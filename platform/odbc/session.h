@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/waiting.h"
+
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -28,18 +31,6 @@ struct SessionProperties
     QString dbParm; // connection parameters, e.g. "ConnectString='DSN=x;UID=u;PWD=p'"
 };
 
-class ConnectAttempt;
-
-// Waits, on the session's thread, for a connect that runs on another one.
-class ConnectWaiter
-{
-public:
-    virtual ~ConnectWaiter() = default;
-    // Returns true once the attempt is over, false when the user gave it up.
-    // name says what is being connected.
-    virtual bool wait(ConnectAttempt &attempt, const QString &name) = 0;
-};
-
 // The program's database session over the ODBC driver manager. Result code 0 is
 // success, 100 no row found, -1 any failure; no error text is made with a
 // password or a connection string in it.
@@ -60,13 +51,16 @@ public:
     bool isConnected() const;
 
     // A session that is still connected is disconnected first (as below); if
-    // that fails, connect stops there with its failure. With a waiter the
-    // driver runs on a thread of its own while the waiter waits; shownName
-    // (else the data source) is what the waiter shows. Once connected, the
-    // connection is this thread's.
+    // that fails, connect stops there with its failure. shownName (else the
+    // data source) is what the waiter shows.
     void connect(const QString &shownName = {});
-    // nullptr: connects on the calling thread.
-    void setWaiter(ConnectWaiter *waiter) { m_waiter = waiter; }
+    // With a waiter, connects and statements run in the driver on a thread of
+    // their own while the waiter waits. A connect given up is abandoned; a
+    // statement given up is cancelled through the driver and fails as the
+    // driver reports it, and the session stays connected, unless the driver
+    // does not let go: then the connection goes with the statement. nullptr:
+    // everything runs on the calling thread.
+    void setWaiter(Waiter *waiter) { m_waiter = waiter; }
     // Commits pending work when automatic commit is off, then closes. Not
     // connected: -1 with SQLSTATE 08003.
     void disconnect();
@@ -84,12 +78,16 @@ public:
 
 private:
     struct Handles;
+    struct Call;
+    // Runs work on the connection, through the waiter when there is one.
+    // Returns false, with the failure set, when the connection was given up.
+    bool runOnConnection(std::function<void(Call &)> work);
     void succeed(long code);
     void fail(const QString &errorText);
 
     SessionConfig m_config;
     std::unique_ptr<Handles> m_handles;
-    ConnectWaiter *m_waiter = nullptr;
+    Waiter *m_waiter = nullptr;
     long m_sqlCode = 0;
     QString m_sqlErrText;
 };

@@ -19,6 +19,11 @@ QString toolsKey()
     return u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane"_s;
 }
 
+QString applicationsKey()
+{
+    return toolsKey() + u"\\models"_s;
+}
+
 bool sameIniName(const QString &a, const QString &b)
 {
     // The same characters in the same places, ASCII letters in either case:

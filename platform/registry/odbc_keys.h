@@ -16,5 +16,8 @@ bool sameIniName(const QString &a, const QString &b);
 // The maker's key in the machine store, under which the tools and the
 // product keep theirs (profiles, applications).
 QString toolsKey();
+// The product's applications below toolsKey: names only, nothing secret, so
+// every user may read them.
+QString applicationsKey();
 
 } // namespace platform

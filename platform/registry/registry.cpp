@@ -50,6 +50,7 @@ public:
     std::unique_ptr<RegistryDocument> document; // null when the file cannot be used
     QByteArray serialized; // what document serializes to
     QString problem; // why it cannot be used
+    QString reached; // the key the helper gave of an unreadable store; empty: all of it
 };
 
 namespace {
@@ -65,6 +66,13 @@ bool startsWithKey(QStringView key, QStringView prefix)
 {
     return key.startsWith(prefix, Qt::CaseInsensitive)
         && (key.size() == prefix.size() || key[prefix.size()] == QLatin1Char('\\'));
+}
+
+// What of an unreadable store to ask the helper for, to read key: the
+// applications need no password, the rest of the tools' keys do.
+QString reachFor(QStringView key)
+{
+    return startsWithKey(key, applicationsKey()) ? applicationsKey() : toolsKey();
 }
 
 } // namespace
@@ -119,17 +127,21 @@ std::optional<Registry::Route> Registry::route(const QString &key, QString *reas
     return Route{m_stored[2].get(), path.toString().split(QLatin1Char('\\'))};
 }
 
-const RegistryDocument *Registry::current(StoredFile &file, QString *reason)
+const RegistryDocument *Registry::current(StoredFile &file, const QString &key, QString *reason)
 {
     const FileStamp now = fileStamp(file.path);
-    if (!file.loaded || now != file.stamp) {
+    const QString reach = reachFor(key);
+    const bool reached = file.reached.isEmpty() || file.reached == reach || file.reached == toolsKey();
+    if (!file.loaded || now != file.stamp || !reached) {
         // Parse only when the file changed since we last saw it.
         FileContent content = readWholeFile(file.path);
+        file.reached.clear();
         if (content.state == FileContent::State::Unreadable && file.format == StoredFile::Format::Store
             && m_elevation) {
             // The store holds credentials and only root reads it: what the tools
             // keep there comes through the helper.
-            const auto text = m_elevation->read(toolsKey(), &content.reason);
+            const auto text = m_elevation->read(reach, &content.reason);
+            file.reached = reach;
             if (text) {
                 content.state = FileContent::State::Read;
                 content.bytes = *text;
@@ -162,7 +174,7 @@ const RegistryDocument *Registry::read(const QString &key, Route *to, QString *r
     if (!r)
         return nullptr;
     *to = *r;
-    return current(*r->file, reason);
+    return current(*r->file, key, reason);
 }
 
 std::optional<QString> Registry::getString(const QString &key, const QString &name)
@@ -260,7 +272,7 @@ Status Registry::commit(const RegistryBatch &batch)
         if (Status s = locks.back()->acquire(); !s)
             return s;
         QString reason;
-        const RegistryDocument *doc = current(*file, &reason);
+        const RegistryDocument *doc = current(*file, QString(), &reason);
         if (!doc)
             return Status::failure(reason);
         edited[file] = doc->clone();

@@ -112,7 +112,9 @@ private:
         QStringList path; // below the file's root
     };
     std::optional<Route> route(const QString &key, QString *reason);
-    const RegistryDocument *current(StoredFile &file, QString *reason);
+    // The file's document as it reads now; of a store only the helper reads,
+    // as much as reading key needs.
+    const RegistryDocument *current(StoredFile &file, const QString &key, QString *reason);
     // The document holding key as it reads now, and the route to the key in
     // it; nothing (and the reason) when either cannot be had.
     const RegistryDocument *read(const QString &key, Route *to, QString *reason);

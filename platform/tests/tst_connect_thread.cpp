@@ -1,4 +1,4 @@
-#include "platform/odbc/connect_attempt.h"
+#include "platform/odbc/driver_call.h"
 #include "platform/odbc/session.h"
 #include "tests/support/sandbox.h"
 
@@ -8,7 +8,6 @@
 
 #include <thread>
 
-using platform::ConnectAttempt;
 using platform::Session;
 using namespace Qt::StringLiterals;
 
@@ -20,7 +19,7 @@ QSemaphore freed; // a connection handle was freed
 std::thread::id freedOn;
 
 // Stands for the window: gives the attempt up or waits for its end.
-class ScriptedWaiter : public platform::ConnectWaiter
+class ScriptedWaiter : public platform::Waiter
 {
 public:
     enum class Step { CancelWhileInDriver, WaitForEnd, CancelAfterEnd };
@@ -28,9 +27,9 @@ public:
         : m_step(step)
     {
     }
-    bool wait(ConnectAttempt &attempt, const QString &name) override
+    bool wait(platform::Pending &attempt, const QString &what) override
     {
-        shownName = name;
+        shown = what;
         QSemaphore over;
         attempt.whenFinished([&over] { over.release(); });
         entered.acquire();
@@ -40,7 +39,8 @@ public:
         over.acquire();
         return m_step == Step::WaitForEnd;
     }
-    QString shownName;
+    bool settle(platform::Pending &) override { return false; }
+    QString shown;
 
 private:
     Step m_step;
@@ -100,7 +100,7 @@ void TestConnectThread::connectedHandsTheConnectionOver()
     s.connect(u"ERP"_s);
     QCOMPARE(s.sqlErrText(), QString());
     QVERIFY(s.isConnected());
-    QCOMPARE(waiter.shownName, u"ERP"_s);
+    QCOMPARE(waiter.shown, u"正在连接 ERP …"_s);
     s.disconnect(); // the connection is this thread's now
     QCOMPARE(s.sqlCode(), 0L);
     freed.acquire();

@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QSemaphore>
+#include <QThread>
 #include <QTest>
 
 #include <arpa/inet.h>
@@ -11,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 
 using platform::Session;
@@ -48,6 +51,35 @@ public:
 private:
     int m_fd = -1;
     int m_port = 0;
+};
+
+// Stands for the window: gives the statement up once given() holds, then
+// waits for the driver to end it.
+class CancellingWaiter : public platform::Waiter
+{
+public:
+    explicit CancellingWaiter(std::function<bool()> given)
+        : m_given(std::move(given))
+    {
+    }
+    bool wait(platform::Pending &, const QString &what) override
+    {
+        shown = what;
+        while (!m_given())
+            QThread::yieldCurrentThread();
+        return false;
+    }
+    bool settle(platform::Pending &pending) override
+    {
+        QSemaphore over;
+        pending.whenFinished([&over] { over.release(); });
+        over.acquire();
+        return true;
+    }
+    QString shown;
+
+private:
+    std::function<bool()> m_given;
 };
 
 struct Server
@@ -89,6 +121,7 @@ private slots:
     void loginFailures();
     void passwordWithSpecialCharacters();
     void failedStatementUndoesOnlyItself();
+    void statementWaitingOnALockIsCancelled();
     void closedPortFailsWithinLoginTimeout();
     void silentServerRunsIntoLoginTimeout();
 
@@ -96,6 +129,14 @@ private:
     std::unique_ptr<testsupport::Sandbox> m_box;
     Server m_server;
     QString hostPort() const { return QStringLiteral("127.0.0.1:") + m_server.port; }
+    // Connects s as the test's user; the error text, empty once connected.
+    QString connectToServer(Session &s, bool autoCommit = false) const
+    {
+        s.properties.autoCommit = autoCommit;
+        useJdbc(s, hostPort(), m_server.database, m_server.user, m_server.password);
+        s.connect();
+        return s.sqlErrText();
+    }
 };
 
 void TestSessionPostgres::initTestCase()
@@ -185,10 +226,7 @@ void TestSessionPostgres::failedStatementUndoesOnlyItself()
     REQUIRE_SERVER();
     const QString table = QStringLiteral("norvix_rollback_%1").arg(QCoreApplication::applicationPid());
     Session admin;
-    admin.properties.autoCommit = true;
-    useJdbc(admin, hostPort(), m_server.database, m_server.user, m_server.password);
-    admin.connect();
-    QCOMPARE(admin.sqlErrText(), QString());
+    QCOMPARE(connectToServer(admin, true), QString());
     admin.executeImmediate(QStringLiteral("create table %1 (n integer primary key)").arg(table));
     QCOMPARE(admin.sqlErrText(), QString());
     const auto dropTable = qScopeGuard([&] { admin.executeImmediate(QStringLiteral("drop table ") + table); });
@@ -218,6 +256,56 @@ void TestSessionPostgres::failedStatementUndoesOnlyItself()
     admin.selectOneRow(QStringLiteral("select count(*), sum(n) from %1").arg(table), {&count, &sum});
     QCOMPARE(admin.sqlErrText(), QString());
     QCOMPARE((QStringList{count, sum}), (QStringList{QStringLiteral("3"), QStringLiteral("6")}));
+}
+
+// A statement that waits on a lock another connection holds is cancelled in
+// the server; it fails, undoes itself, and the session takes the next one.
+void TestSessionPostgres::statementWaitingOnALockIsCancelled()
+{
+    REQUIRE_SERVER();
+    const QString table = QStringLiteral("norvix_lock_%1").arg(QCoreApplication::applicationPid());
+    Session admin;
+    QCOMPARE(connectToServer(admin, true), QString());
+    admin.executeImmediate(QStringLiteral("create table %1 (n integer)").arg(table));
+    QCOMPARE(admin.sqlErrText(), QString());
+    const auto dropTable = qScopeGuard([&] { admin.executeImmediate(QStringLiteral("drop table ") + table); });
+    admin.executeImmediate(QStringLiteral("insert into %1 values (1)").arg(table));
+
+    Session holder;
+    QCOMPARE(connectToServer(holder), QString());
+    holder.executeImmediate(QStringLiteral("update %1 set n = 2").arg(table));
+    QCOMPARE(holder.sqlErrText(), QString()); // its transaction keeps the row locked
+
+    Session s;
+    QCOMPARE(connectToServer(s), QString());
+    s.executeImmediate(QStringLiteral("insert into %1 values (10)").arg(table));
+    QCOMPARE(s.sqlCode(), 0L);
+    const QString blocked = QStringLiteral("update %1 set n = 3").arg(table);
+    CancellingWaiter waiter([&] {
+        QString waiting;
+        admin.selectOneRow(QStringLiteral("select count(*) from pg_stat_activity where wait_event_type = 'Lock' "
+                                          "and query = '%1'")
+                               .arg(blocked),
+                           {&waiting});
+        return waiting == QStringLiteral("1");
+    });
+    s.setWaiter(&waiter);
+    s.executeImmediate(blocked);
+    QCOMPARE(waiter.shown, QStringLiteral("正在执行 …"));
+    QCOMPARE(s.sqlCode(), -1L);
+    QCOMPARE(s.sqlErrText(), QStringLiteral("SQLSTATE=57014\nERROR: canceling statement due to user request;\n"
+                                            "Error while executing the query"));
+    QVERIFY(s.isConnected());
+
+    s.setWaiter(nullptr);
+    QString sum;
+    s.selectOneRow(QStringLiteral("select sum(n) from %1").arg(table), {&sum});
+    QCOMPARE(s.sqlErrText(), QString());
+    QCOMPARE(sum, QStringLiteral("11")); // its own insert stays, the row as it was
+    holder.disconnect();
+    s.disconnect();
+    admin.selectOneRow(QStringLiteral("select sum(n) from %1").arg(table), {&sum});
+    QCOMPARE(sum, QStringLiteral("12"));
 }
 
 // A login whose password holds every character that needs care in a

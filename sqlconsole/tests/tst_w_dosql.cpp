@@ -1,3 +1,4 @@
+#include "platform/gui/connect_progress.h"
 #include "platform/odbc/session.h"
 #include "sqlconsole/console_report.h"
 #include "sqlconsole/w_dosql.h"
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using testsupport::ScriptedDialogs;
@@ -143,6 +145,7 @@ private slots:
     void failingStatement();
     void runEmptyEditor();
     void neverCommits();
+    void cancelRunningStatement();
     void closing_data();
     void closing();
     void consoleReport_data();
@@ -477,6 +480,50 @@ void TestW_dosql::neverCommits()
 
     QVERIFY(c.session.isConnected());
     QCOMPARE(oneValue(observer, u"SELECT COUNT(*) FROM t"_s), u"0"_s);
+    QCOMPARE(oneValue(c.session, u"SELECT COUNT(*) FROM t"_s), u"1"_s);
+}
+
+// A statement that would run for ever: the progress window's 取消 stops it in
+// the driver, the failure is the statement's report, and the next one runs.
+void TestW_dosql::cancelRunningStatement()
+{
+    Console c;
+    {
+        platform::Session setup;
+        QCOMPARE(c.connect(setup, true), QString());
+        setup.executeImmediate(u"CREATE TABLE t (v INTEGER)"_s);
+        QCOMPARE(setup.sqlErrText(), QString());
+    }
+    QCOMPARE(c.connect(c.session), QString());
+    platform::ConnectProgress progress(std::chrono::milliseconds(0));
+    c.session.setWaiter(&progress);
+    QVERIFY(c.show());
+    c.click(u"cb_4"_s);
+    QTest::keyClicks(c.mle_1(), u"INSERT INTO t WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n) "
+                                 "SELECT v FROM n"_s);
+
+    QString said;
+    QTimer watch; // the console keeps processing events while the statement runs
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == &c.window)
+            return;
+        said = modal->findChild<QLabel *>(u"st_connecting"_s)->text();
+        QTest::mouseClick(modal->findChild<QPushButton *>(u"cb_cancel"_s), Qt::LeftButton);
+    });
+    watch.start();
+    c.click(u"cb_1"_s);
+    watch.stop();
+
+    QCOMPARE(said, u"正在执行 …"_s);
+    QCOMPARE(c.reportLines(), (QStringList{u"-1"_s, u"SQLSTATE=HY000"_s, u"[SQLite]interrupted (9)"_s}));
+    QVERIFY(c.session.isConnected());
+    QVERIFY(c.window.isVisible());
+    // Undone like a failed statement; the session takes the next one.
+    c.mle_1()->setPlainText(u"INSERT INTO t VALUES (1)"_s);
+    c.click(u"cb_1"_s);
+    QCOMPARE(c.reportLines(), (QStringList{u"0"_s, QString()}));
     QCOMPARE(oneValue(c.session, u"SELECT COUNT(*) FROM t"_s), u"1"_s);
 }
 

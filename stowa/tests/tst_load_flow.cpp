@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 using Box = testsupport::ScriptedDialogs::Box;
 using Icon = platform::Dialogs::Icon;
 using Buttons = platform::Dialogs::Buttons;
@@ -145,7 +147,11 @@ void tst_LoadFlow::load_data()
     QTest::newRow("DB2, nothing checked") << "BIG" << none << sys.arg(u"DB2"_s) << none << 0 << "uf_db2load(BIG)" << "" << true;
     QTest::newRow("unknown type") << "ODD" << none << sys.arg(u"XLS"_s) << none << 0 << "" << "" << true;
     QTest::newRow("loaded, No") << "BIG" << QStringList{u"big"_s} << sys.arg(u"DB2"_s) << none << 2 << "" << "" << false;
-    QTest::newRow("loaded, Yes") << "BIG" << QStringList{u"big"_s} << sys.arg(u"DB2"_s) << none << 1 << "uf_db2load(BIG)" << "" << true;
+    QTest::newRow("loaded, Yes") << "BIG" << QStringList{u"big"_s} << sys.arg(u"DB2"_s) << none << 1 << "uf_db2load(big)" << "" << true;
+    // Shown upper-cased with Unicode rules; odbc.ini ignores the case of ASCII letters only.
+    QTest::newRow("loaded under its own full-width name") << "ＳＡＬＥ" << QStringList{u"ｓａｌｅ"_s} << sys.arg(u"DB"_s)
+                                                          << QStringList{u"prog/vantry/ｓａｌｅ.db"_s} << 1
+                                                          << "uf_stowa(ｓａｌｅ, %1/prog/vantry/ｓａｌｅ.db, DB)" << "" << true;
 }
 
 void tst_LoadFlow::load()
@@ -171,7 +177,12 @@ void tst_LoadFlow::load()
     if (answer || !message.isEmpty() || selected.isEmpty())
         dialogs.answerBox(answer ? answer : 1);
     Recorder recorder;
-    const Refresh result = stowa::uo_5_clicked(dialogs, selected, plb_2, box.path(QStringLiteral("prog")), recorder.routines());
+    // A listed, registered entry acts on the name its key spells.
+    const auto registered = std::find_if(plb_2.begin(), plb_2.end(),
+                                         [&](const QString &name) { return name.toUpper() == selected; });
+    const QString dataSource = registered == plb_2.end() ? selected : *registered;
+    const Refresh result = stowa::uo_5_clicked(dialogs, selected, dataSource, plb_2, box.path(QStringLiteral("prog")),
+                                               recorder.routines());
     QCOMPARE(result, refresh ? Refresh::Yes : Refresh::No);
     QCOMPARE(recorder.calls, call.isEmpty() ? QStringList() : QStringList{call.arg(box.root())});
     QList<Box> expected;

@@ -416,11 +416,16 @@ void TestWTethra::accessibleNames()
     QCOMPARE(testsupport::unnamedControls(&window), QStringList());
     const QList<std::pair<QWidget *, QString>> expected{
         {window.uo_5, u"加载"_s},
+        {window.uo_5->cb_1, u"加载"_s},
+        {window.uo_1->cb_1, u"选择加载"_s},
         {window.plb_1, u"数据库列表"_s},
         {window.st_10, u"== 数据库列表 =="_s},
     };
     for (const auto &[control, name] : expected)
         QCOMPARE(testsupport::accessibleName(control), name);
+    // The help paragraph is heard as the text it shows.
+    QVERIFY(testsupport::accessibleName(window.st_5).startsWith(u"当单机版数据库连接有问题时，"_s));
+    QCOMPARE(testsupport::accessibleDescription(window.st_5), u"说明"_s);
 }
 
 // A label that shows a value is read by what it shows, its caption being its

@@ -37,6 +37,8 @@ void TestManagerApplication::startUpAndEnd()
         auto *window = qobject_cast<tethra::w_tethra *>(QApplication::activeModalWidget());
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        // The profiles are asked for once the window is up.
+        QTRY_COMPARE(window->plb_1->count(), 1);
         seen << window->windowTitle() << window->plb_1->item(0)->text();
         window->cb_7->click();
     });

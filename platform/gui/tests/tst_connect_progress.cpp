@@ -1,8 +1,12 @@
 #include "platform/gui/connect_progress.h"
+#include "platform/machine_registry.h"
+#include "platform/odbc/session.h"
+#include "platform/registry/odbc_keys.h"
 #include "tests/support/sandbox.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSemaphore>
@@ -10,6 +14,8 @@
 #include <QTimer>
 
 #include <functional>
+
+#include <unistd.h>
 
 using platform::Session;
 using namespace Qt::StringLiterals;
@@ -43,6 +49,16 @@ private:
     QTimer m_poll;
 };
 
+// Stands for pkexec while the administrator has not answered yet: it goes on
+// to the helper once the file "answered" exists in the sandbox.
+QString slowPkexec(const testsupport::Sandbox &box)
+{
+    const QByteArray answered = box.path(u"answered"_s).toUtf8();
+    box.writeFile(u"pkexec"_s, "#!/bin/sh\nwhile [ ! -e '" + answered + "' ]; do sleep 0.01; done\nexec \"$@\"\n");
+    QFile::setPermissions(box.path(u"pkexec"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return box.path(u"pkexec"_s);
+}
+
 } // namespace
 
 extern "C" Q_DECL_EXPORT int fakeConnectAnswer()
@@ -64,6 +80,8 @@ private slots:
     void initTestCase();
     void cancelGivesTheWindowBack();
     void quickConnectShowsNothing();
+    void waitsForTheAdministrator_data();
+    void waitsForTheAdministrator();
 
 private:
     std::unique_ptr<testsupport::Sandbox> m_box;
@@ -120,6 +138,43 @@ void TestConnectProgress::quickConnectShowsNothing()
     QCOMPARE(shown, 0);
     s.disconnect();
     freed.acquire();
+}
+
+void TestConnectProgress::waitsForTheAdministrator_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("answered") << false << QByteArray("[SALE1]\nDatabaseName=SALE1\n");
+    QTest::newRow("取消") << true << QByteArray();
+}
+
+// While the administrator is asked, the window goes on: the progress window
+// comes up and events keep coming; 取消 ends pkexec and nothing is written.
+void TestConnectProgress::waitsForTheAdministrator()
+{
+    QFETCH(bool, cancel);
+    if (::geteuid() != 0)
+        QSKIP("the helper runs as root only");
+    testsupport::Sandbox box;
+    platform::ConnectProgress progress(std::chrono::milliseconds(0));
+    platform::Registry registry({box.odbcIni(), box.odbcinstIni(), box.store()},
+                                platform::helperElevation({slowPkexec(box), QStringLiteral(HELPER_PROGRAM)}, {}, &progress));
+    QString said;
+    int seen = 0;
+    const ModalWatch watch([&](QWidget *modal) {
+        said = modal->findChild<QLabel *>(u"st_connecting"_s)->text();
+        if (++seen < 3)
+            return; // the prompt is still up: events go on meanwhile
+        if (cancel)
+            QTest::mouseClick(modal->findChild<QPushButton *>(u"cb_cancel"_s), Qt::LeftButton);
+        else
+            box.writeFile(u"answered"_s, {});
+    });
+    const platform::Status status = registry.setString(platform::dataSourceKey(u"SALE1"_s), u"DatabaseName"_s, u"SALE1"_s);
+    QCOMPARE(said, u"正在等待管理员授权 …"_s);
+    QVERIFY(seen >= 3);
+    QCOMPARE(status.reason(), cancel ? u"需要管理员权限, 但是没有得到授权"_s : QString());
+    QTEST(box.readFile(u"odbc/odbc.ini"_s), "written");
 }
 
 QTEST_MAIN(TestConnectProgress)
