@@ -29,12 +29,12 @@ struct Command
 
 const Command commands[] = {
     {u"dsn list"_s, {}, Command::Word, {}, dsnList},
-    {u"dsn load"_s, u"FILE"_s, Command::File, {u"name"_s, u"replace"_s}, dsnLoad},
-    {u"dsn unload"_s, u"NAME"_s, Command::Word, {u"replace"_s}, dsnUnload},
+    {u"dsn load"_s, u"FILE"_s, Command::File, {u"name"_s, u"replace"_s, u"dry-run"_s}, dsnLoad},
+    {u"dsn unload"_s, u"NAME"_s, Command::Word, {u"replace"_s, u"dry-run"_s}, dsnUnload},
     {u"dsn test"_s, u"NAME"_s, Command::Word, {}, dsnTest},
     {u"profile list"_s, {}, Command::Word, {}, profileList},
     {u"profile test"_s, u"NAME"_s, Command::Word, {}, profileTest},
-    {u"profile import"_s, u"FILE"_s, Command::FileOrStdin, {}, profileImport},
+    {u"profile import"_s, u"FILE"_s, Command::FileOrStdin, {u"dry-run"_s}, profileImport},
     {u"profile export"_s, u"FILE"_s, Command::File, {}, profileExport},
 };
 
@@ -77,8 +77,9 @@ int run(const QStringList &arguments)
     const QCommandLineOption folder(u"folder"_s, QString(), u"DIR"_s);
     const QCommandLineOption name(u"name"_s, QString(), u"NAME"_s);
     const QCommandLineOption replace(u"replace"_s);
+    const QCommandLineOption dryRun(u"dry-run"_s);
     const QCommandLineOption help(u"help"_s);
-    parser.addOptions({json, folder, name, replace, help});
+    parser.addOptions({json, folder, name, replace, dryRun, help});
     if (!parser.parse(arguments))
         return usageError(parser.unknownOptionNames().isEmpty()
                               ? u"选项缺少值: "_s + parser.errorText()
@@ -93,7 +94,7 @@ int run(const QStringList &arguments)
         return usageError(u"未知的命令."_s);
     if (words.size() != (command->argument.isEmpty() ? 2 : 3))
         return usageError(command->argument.isEmpty() ? u"多余的参数."_s : u"缺少 "_s + command->argument + u"."_s);
-    for (const QString &option : {u"name"_s, u"replace"_s})
+    for (const QString &option : {u"name"_s, u"replace"_s, u"dry-run"_s})
         if (parser.isSet(option) && !command->options.contains(option))
             return usageError(u"--"_s + option + u" 不适用于 "_s + command->words + u"."_s);
 
@@ -120,8 +121,14 @@ int run(const QStringList &arguments)
     Report report;
     const std::unique_ptr<platform::Registry> registry = platform::openMachineRegistry();
     UnattendedDialogs dialogs(report, parser.isSet(replace));
-    Context context{*registry, dialogs, report, argument, parser.value(name), parser.isSet(replace)};
-    return report.finish(command->action(context), parser.isSet(json), command->words);
+    Context context{*registry, dialogs, report, argument, parser.value(name), parser.isSet(replace),
+                    parser.isSet(dryRun)};
+    const Exit exit = command->action(context);
+    if (context.dryRun) {
+        report.say(u"试运行, 未写入."_s);
+        report.set(u"dryRun"_s, true);
+    }
+    return report.finish(exit, parser.isSet(json), command->words);
 }
 
 } // namespace norvixctl

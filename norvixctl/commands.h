@@ -19,6 +19,7 @@ struct Context
     QString argument; // the command's FILE (absolute, or "-" for stdin) or NAME
     QString name; // --name
     bool replace = false; // --replace
+    bool dryRun = false; // --dry-run: everything but the writing
 };
 
 Exit dsnList(Context &context);

@@ -2,6 +2,8 @@
 
 #include "platform/registry/registry.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace platform {
@@ -21,14 +23,18 @@ bool changes(Registry &registry, const Operation &operation)
     return registry.getString(operation.key, operation.name) != asText(operation.value);
 }
 
-// Keys compare as the registry compares them: ignoring case and a trailing "\".
-bool sameKey(QString a, QString b)
+// A key as the registry compares it: ignoring case and a trailing "\".
+QString keyIndex(const QString &key)
 {
-    while (a.endsWith(u'\\'))
-        a.chop(1);
-    while (b.endsWith(u'\\'))
-        b.chop(1);
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    QString index = key.toLower();
+    while (index.endsWith(u'\\'))
+        index.chop(1);
+    return index;
+}
+
+bool sameKey(const QString &a, const QString &b)
+{
+    return keyIndex(a) == keyIndex(b);
 }
 
 } // namespace
@@ -44,6 +50,29 @@ bool changesKey(Registry &registry, const RegistryBatch &batch, const QString &k
     return std::ranges::any_of(batch.operations(), [&](const Operation &operation) {
         return sameKey(operation.key, key) && changes(registry, operation);
     });
+}
+
+std::vector<PendingChange> pendingChanges(Registry &registry, const RegistryBatch &batch)
+{
+    std::vector<PendingChange> result;
+    QHash<QString, size_t> at; // a key's place in result
+    for (const Operation &operation : batch.operations()) {
+        if (!changes(registry, operation))
+            continue;
+        const QString index = keyIndex(operation.key);
+        auto place = at.constFind(index);
+        if (place == at.constEnd()) {
+            const bool exists = registry.listSubkeys(operation.key).has_value();
+            result.push_back({operation.key, exists ? PendingChange::Action::Rewrite : PendingChange::Action::Add, {}});
+            place = at.insert(index, result.size() - 1);
+        }
+        PendingChange &change = result[*place];
+        if (operation.kind == Operation::Kind::DeleteKey)
+            change.action = PendingChange::Action::Remove;
+        else if (!change.values.contains(operation.name, Qt::CaseInsensitive))
+            change.values.append(operation.name);
+    }
+    return result;
 }
 
 } // namespace platform
