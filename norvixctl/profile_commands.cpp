@@ -16,6 +16,7 @@
 #include "tethra/session_rules.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -26,13 +27,20 @@ using namespace Qt::StringLiterals;
 namespace norvixctl {
 namespace {
 
-// The stored spelling of name, or nothing when there is no such profile.
-std::optional<QString> storedName(const QStringList &names, const QString &name)
+// The stored spellings of the names, found ignoring case.
+QHash<QString, QString> storedNames(const QStringList &names)
 {
+    QHash<QString, QString> spelling;
     for (const QString &stored : names)
-        if (stored.compare(name, Qt::CaseInsensitive) == 0)
-            return stored;
-    return std::nullopt;
+        spelling.insert(stored.toCaseFolded(), stored);
+    return spelling;
+}
+
+// The stored spelling of name, or nothing when there is no such profile.
+std::optional<QString> storedName(const QHash<QString, QString> &names, const QString &name)
+{
+    const auto found = names.constFind(name.toCaseFolded());
+    return found == names.constEnd() ? std::nullopt : std::optional<QString>(*found);
 }
 
 // As in the window, no profile key means no profiles; but a store that
@@ -89,7 +97,7 @@ std::optional<QList<NamedProfile>> readProfileFile(Context &context)
 enum class Imported { Unchanged, Written, Failed };
 
 // Adds to batch what importing p writes; checks and asks first, as 保存 does.
-Imported importProfile(Context &context, const QStringList &names, const NamedProfile &p,
+Imported importProfile(Context &context, const QHash<QString, QString> &names, const NamedProfile &p,
                        platform::RegistryBatch &batch)
 {
     const std::optional<QString> stored = storedName(names, p.name);
@@ -138,7 +146,7 @@ Exit profileTest(Context &context)
     const std::optional<QStringList> names = profileNames(context);
     if (!names)
         return Failed;
-    const std::optional<QString> name = storedName(*names, context.argument);
+    const std::optional<QString> name = storedName(storedNames(*names), context.argument);
     if (!name) {
         context.report.say(u"数据库连接 "_s + context.argument + u" 不存在."_s);
         return Failed;
@@ -174,12 +182,13 @@ Exit profileImport(Context &context)
     const std::optional<QStringList> names = profileNames(context);
     if (!names)
         return Failed;
+    const QHash<QString, QString> stored = storedNames(*names);
     platform::RegistryBatch batch;
     QJsonArray written;
     QJsonArray unchanged;
     QStringList said;
     for (const NamedProfile &p : *profiles) {
-        switch (importProfile(context, *names, p, batch)) {
+        switch (importProfile(context, stored, p, batch)) {
         case Imported::Unchanged:
             said.append(u"数据库连接 "_s + p.name + u" 未改变."_s);
             unchanged.append(p.name);

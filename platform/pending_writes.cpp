@@ -3,6 +3,7 @@
 #include "platform/registry/registry.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -56,14 +57,33 @@ std::vector<PendingChange> pendingChanges(Registry &registry, const RegistryBatc
 {
     std::vector<PendingChange> result;
     QHash<QString, size_t> at; // a key's place in result
+    // The subkeys of each parent met, listed once: a batch of many keys below
+    // one parent (an import of many profiles) stays linear.
+    QHash<QString, QSet<QString>> below;
+    const auto exists = [&](QString key) {
+        while (key.endsWith(u'\\'))
+            key.chop(1);
+        const qsizetype cut = key.lastIndexOf(u'\\');
+        if (cut <= 0)
+            return false;
+        const QString parent = key.left(cut);
+        auto children = below.constFind(parent.toLower());
+        if (children == below.constEnd()) {
+            QSet<QString> names;
+            for (const QString &name : registry.listSubkeys(parent).value_or(QStringList()))
+                names.insert(name.toLower());
+            children = below.insert(parent.toLower(), names);
+        }
+        return children->contains(key.mid(cut + 1).toLower());
+    };
     for (const Operation &operation : batch.operations()) {
         if (!changes(registry, operation))
             continue;
         const QString index = keyIndex(operation.key);
         auto place = at.constFind(index);
         if (place == at.constEnd()) {
-            const bool exists = registry.listSubkeys(operation.key).has_value();
-            result.push_back({operation.key, exists ? PendingChange::Action::Rewrite : PendingChange::Action::Add, {}});
+            using Action = PendingChange::Action;
+            result.push_back({operation.key, exists(operation.key) ? Action::Rewrite : Action::Add, {}});
             place = at.insert(index, result.size() - 1);
         }
         PendingChange &change = result[*place];
