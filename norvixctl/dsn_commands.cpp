@@ -2,7 +2,6 @@
 #include "norvixctl/commands.h"
 
 #include "norvixctl/changes.h"
-
 #include "platform/files.h"
 #include "platform/odbc/session.h"
 #include "platform/registry/odbc_keys.h"
