@@ -22,32 +22,34 @@ struct Command
 {
     QString words; // "dsn load"
     QString argument; // what the one argument is called; empty: none
-    enum { Word, File, FileOrStdin } kind = Word; // "-" for stdin
+    enum { Word, File, FileOrStdin, Words } kind = Word; // "-" for stdin; Words: any number
     QStringList options; // allowed besides --json and --folder
     Exit (*action)(Context &);
 };
 
 const Command commands[] = {
     {u"dsn list"_s, {}, Command::Word, {}, dsnList},
-    {u"dsn load"_s, u"FILE"_s, Command::File, {u"name"_s, u"replace"_s}, dsnLoad},
-    {u"dsn unload"_s, u"NAME"_s, Command::Word, {u"replace"_s}, dsnUnload},
+    {u"dsn load"_s, u"FILE"_s, Command::File, {u"name"_s, u"replace"_s, u"dry-run"_s}, dsnLoad},
+    {u"dsn unload"_s, u"NAME"_s, Command::Word, {u"replace"_s, u"dry-run"_s}, dsnUnload},
     {u"dsn test"_s, u"NAME"_s, Command::Word, {}, dsnTest},
     {u"profile list"_s, {}, Command::Word, {}, profileList},
     {u"profile test"_s, u"NAME"_s, Command::Word, {}, profileTest},
-    {u"profile import"_s, u"FILE"_s, Command::FileOrStdin, {}, profileImport},
+    {u"profile import"_s, u"FILE"_s, Command::FileOrStdin, {u"dry-run"_s}, profileImport},
     {u"profile export"_s, u"FILE"_s, Command::File, {}, profileExport},
+    {u"check"_s, u"NAME"_s, Command::Words, {}, check},
 };
 
 QString usage()
 {
     QString text = u"用法:\n"_s;
     for (const Command &c : commands) {
-        text += u"  norvixctl "_s + c.words + (c.argument.isEmpty() ? QString() : u' ' + c.argument);
+        text += u"  norvixctl "_s + c.words
+            + (c.argument.isEmpty() ? QString() : c.kind == Command::Words ? u" ["_s + c.argument + u"…]"_s : u' ' + c.argument);
         for (const QString &option : c.options)
             text += option == u"name" ? u" [--name NAME]"_s : u" [--"_s + option + u']';
         text += u" [--json] [--folder DIR]\n"_s;
     }
-    return text + u"退出码: 0 完成, 1 被拒绝或失败, 2 用法错误. 详见 man norvixctl.\n"_s;
+    return text + u"退出码: 0 完成 (check: 全部正常), 1 被拒绝或失败, 2 用法错误. 详见 man norvixctl.\n"_s;
 }
 
 int usageError(const QString &problem)
@@ -58,12 +60,11 @@ int usageError(const QString &problem)
 
 const Command *find(const QStringList &words)
 {
-    if (words.size() < 2)
-        return nullptr;
-    const QString wanted = words[0] + u' ' + words[1];
-    for (const Command &c : commands)
-        if (c.words == wanted)
+    for (const Command &c : commands) {
+        const QStringList commandWords = c.words.split(u' ');
+        if (words.mid(0, commandWords.size()) == commandWords)
             return &c;
+    }
     return nullptr;
 }
 
@@ -77,8 +78,9 @@ int run(const QStringList &arguments)
     const QCommandLineOption folder(u"folder"_s, QString(), u"DIR"_s);
     const QCommandLineOption name(u"name"_s, QString(), u"NAME"_s);
     const QCommandLineOption replace(u"replace"_s);
+    const QCommandLineOption dryRun(u"dry-run"_s);
     const QCommandLineOption help(u"help"_s);
-    parser.addOptions({json, folder, name, replace, help});
+    parser.addOptions({json, folder, name, replace, dryRun, help});
     if (!parser.parse(arguments))
         return usageError(parser.unknownOptionNames().isEmpty()
                               ? u"选项缺少值: "_s + parser.errorText()
@@ -91,13 +93,14 @@ int run(const QStringList &arguments)
     const Command *command = find(words);
     if (!command)
         return usageError(u"未知的命令."_s);
-    if (words.size() != (command->argument.isEmpty() ? 2 : 3))
+    const int wordCount = int(command->words.count(u' ')) + 1;
+    if (command->kind != Command::Words && words.size() != wordCount + (command->argument.isEmpty() ? 0 : 1))
         return usageError(command->argument.isEmpty() ? u"多余的参数."_s : u"缺少 "_s + command->argument + u"."_s);
-    for (const QString &option : {u"name"_s, u"replace"_s})
+    for (const QString &option : {u"name"_s, u"replace"_s, u"dry-run"_s})
         if (parser.isSet(option) && !command->options.contains(option))
             return usageError(u"--"_s + option + u" 不适用于 "_s + command->words + u"."_s);
 
-    QString argument = words.value(2);
+    QString argument = words.value(wordCount);
     // A file named on the command line is where the caller stands, not
     // below the product folder.
     if (command->kind == Command::File || (command->kind == Command::FileOrStdin && argument != u"-"))
@@ -120,8 +123,14 @@ int run(const QStringList &arguments)
     Report report;
     const std::unique_ptr<platform::Registry> registry = platform::openMachineRegistry();
     UnattendedDialogs dialogs(report, parser.isSet(replace));
-    Context context{*registry, dialogs, report, argument, parser.value(name), parser.isSet(replace)};
-    return report.finish(command->action(context), parser.isSet(json), command->words);
+    Context context{*registry, dialogs, report, argument, parser.value(name), parser.isSet(replace),
+                    parser.isSet(dryRun), words.mid(wordCount)};
+    const Exit exit = command->action(context);
+    if (context.dryRun) {
+        report.say(u"试运行, 未写入."_s);
+        report.set(u"dryRun"_s, true);
+    }
+    return report.finish(exit, parser.isSet(json), command->words);
 }
 
 } // namespace norvixctl

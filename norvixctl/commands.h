@@ -3,6 +3,7 @@
 #include "norvixctl/report.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 class Registry;
@@ -19,6 +20,8 @@ struct Context
     QString argument; // the command's FILE (absolute, or "-" for stdin) or NAME
     QString name; // --name
     bool replace = false; // --replace
+    bool dryRun = false; // --dry-run: everything but the writing
+    QStringList names; // check's NAMEs
 };
 
 Exit dsnList(Context &context);
@@ -30,5 +33,9 @@ Exit profileList(Context &context);
 Exit profileTest(Context &context);
 Exit profileImport(Context &context);
 Exit profileExport(Context &context);
+
+// Every data source of odbc.ini and every profile, or the named ones, layer
+// by layer.
+Exit check(Context &context);
 
 } // namespace norvixctl

@@ -1,6 +1,7 @@
 // norvixctl dsn ...: the loader's list, load, unload and test.
 #include "norvixctl/commands.h"
 
+#include "norvixctl/changes.h"
 #include "platform/files.h"
 #include "platform/odbc/session.h"
 #include "platform/registry/odbc_keys.h"
@@ -71,7 +72,7 @@ Exit dsnLoad(Context &context)
     const stowa::Registrations routines = stowa::registrationsOn(
         platform::Services{context.registry, context.dialogs, session, settings});
     const int refusals = context.dialogs.refusals();
-    const stowa::UnattendedLoad load(context.replace);
+    const stowa::UnattendedLoad load(context.replace, context.dryRun);
     if (!stowa::registerFile(routines, name, platform::files::resolvePath(file.absoluteFilePath()),
                              extension.toUpper())) {
         context.report.say(u"不是数据库文件."_s);
@@ -80,6 +81,7 @@ Exit dsnLoad(Context &context)
     const Exit exit = outcome(context, refusals);
     if (exit == Done && !load.unchanged())
         context.report.setChanged();
+    reportChanges(context.report, context.dryRun, exit == Done ? load.changes() : std::vector<platform::PendingChange>());
     context.report.set(u"name"_s, name);
     context.report.set(u"result"_s, exit != Done ? u"failed"_s : load.unchanged() ? u"unchanged"_s : u"loaded"_s);
     return exit;
@@ -98,11 +100,15 @@ Exit dsnUnload(Context &context)
     }
     if (!reserved && !stowa::mayChangeDataSource(context.registry, context.dialogs, name, u"卸载"_s))
         return Failed;
-    if (const platform::Status status = stowa::unloadDataSource(context.registry, name); !status) {
-        context.report.say(u"数据库 "_s + name + u" 卸载失败: "_s + status.reason());
-        return Failed;
+    const auto changes = platform::pendingChanges(context.registry, stowa::unloadWrites(name));
+    if (reserved || !context.dryRun) {
+        if (const platform::Status status = stowa::unloadDataSource(context.registry, name); !status) {
+            context.report.say(u"数据库 "_s + name + u" 卸载失败: "_s + status.reason());
+            return Failed;
+        }
     }
-    context.report.say(u"数据库 "_s + name + u" 卸载成功."_s);
+    context.report.say(u"数据库 "_s + name + (context.dryRun ? u" 将卸载."_s : u" 卸载成功."_s));
+    reportChanges(context.report, context.dryRun, changes);
     context.report.set(u"result"_s, u"unloaded"_s);
     context.report.setChanged();
     return Done;

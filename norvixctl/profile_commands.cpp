@@ -1,20 +1,22 @@
 // norvixctl profile ...: the manager's profiles.
 #include "norvixctl/commands.h"
 
+#include "norvixctl/changes.h"
 #include "norvixctl/private_file.h"
 #include "norvixctl/profile_file.h"
 #include "platform/files.h"
 #include "platform/odbc/session.h"
 #include "platform/pending_writes.h"
 #include "platform/registry/registry.h"
+#include "platform/reported_writes.h"
 #include "platform/settings.h"
 #include "tethra/profile_data_source.h"
-#include "tethra/profile_save.h"
 #include "tethra/profile_store.h"
 #include "tethra/server_types.h"
 #include "tethra/session_rules.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -25,13 +27,20 @@ using namespace Qt::StringLiterals;
 namespace norvixctl {
 namespace {
 
-// The stored spelling of name, or nothing when there is no such profile.
-std::optional<QString> storedName(const QStringList &names, const QString &name)
+// The stored spellings of the names, found ignoring case.
+QHash<QString, QString> storedNames(const QStringList &names)
 {
+    QHash<QString, QString> spelling;
     for (const QString &stored : names)
-        if (stored.compare(name, Qt::CaseInsensitive) == 0)
-            return stored;
-    return std::nullopt;
+        spelling.insert(stored.toCaseFolded(), stored);
+    return spelling;
+}
+
+// The stored spelling of name, or nothing when there is no such profile.
+std::optional<QString> storedName(const QHash<QString, QString> &names, const QString &name)
+{
+    const auto found = names.constFind(name.toCaseFolded());
+    return found == names.constEnd() ? std::nullopt : std::optional<QString>(*found);
 }
 
 // As in the window, no profile key means no profiles; but a store that
@@ -87,22 +96,28 @@ std::optional<QList<NamedProfile>> readProfileFile(Context &context)
 
 enum class Imported { Unchanged, Written, Failed };
 
-Imported importProfile(Context &context, const QStringList &names, const NamedProfile &p)
+// Adds to batch what importing p writes; checks and asks first, as 保存 does.
+Imported importProfile(Context &context, const QHash<QString, QString> &names, const NamedProfile &p,
+                       platform::RegistryBatch &batch)
 {
     const std::optional<QString> stored = storedName(names, p.name);
     const QString folder = platform::files::currentFolder();
     const bool sameProfile = stored && tethra::readProfile(context.registry, *stored) == p.profile;
-    const bool dataSourceDue = tethra::savesDataSource(p.profile.serverType)
-        && platform::changesRegistry(context.registry, tethra::profileDataSourceWrites(folder, p.profile));
+    const platform::RegistryBatch dataSource = tethra::savesDataSource(p.profile.serverType)
+        ? tethra::profileDataSourceWrites(folder, p.profile)
+        : platform::RegistryBatch();
+    const bool dataSourceDue = platform::changesRegistry(context.registry, dataSource);
     if (sameProfile && !dataSourceDue)
         return Imported::Unchanged;
-    const int refusals = context.dialogs.refusals();
-    if (sameProfile)
-        tethra::registerProfileDataSource(context.registry, context.dialogs, folder, p.profile);
-    else if (!tethra::saveProfile(context.registry, context.dialogs, folder, stored.value_or(p.name), p.profile))
+    if (dataSourceDue
+        && (!tethra::mayReplaceDataSource(context.registry, context.dialogs, p.profile)
+            || !tethra::dataSourceReady(context.dialogs, folder, p.profile)))
         return Imported::Failed;
-    context.report.setChanged();
-    return context.dialogs.refusals() > refusals ? Imported::Failed : Imported::Written;
+    if (!sameProfile)
+        batch.append(tethra::profileWrites(stored.value_or(p.name), p.profile));
+    if (dataSourceDue)
+        batch.append(dataSource);
+    return Imported::Written;
 }
 
 } // namespace
@@ -131,7 +146,7 @@ Exit profileTest(Context &context)
     const std::optional<QStringList> names = profileNames(context);
     if (!names)
         return Failed;
-    const std::optional<QString> name = storedName(*names, context.argument);
+    const std::optional<QString> name = storedName(storedNames(*names), context.argument);
     if (!name) {
         context.report.say(u"数据库连接 "_s + context.argument + u" 不存在."_s);
         return Failed;
@@ -157,6 +172,8 @@ Exit profileTest(Context &context)
     return Done;
 }
 
+// The whole file as one batch: one lock, one elevation, and nothing written
+// unless every profile can be.
 Exit profileImport(Context &context)
 {
     const std::optional<QList<NamedProfile>> profiles = readProfileFile(context);
@@ -165,27 +182,38 @@ Exit profileImport(Context &context)
     const std::optional<QStringList> names = profileNames(context);
     if (!names)
         return Failed;
+    const QHash<QString, QString> stored = storedNames(*names);
+    platform::RegistryBatch batch;
     QJsonArray written;
     QJsonArray unchanged;
-    Exit exit = Done;
+    QStringList said;
     for (const NamedProfile &p : *profiles) {
-        switch (importProfile(context, *names, p)) {
+        switch (importProfile(context, stored, p, batch)) {
         case Imported::Unchanged:
-            context.report.say(u"数据库连接 "_s + p.name + u" 未改变."_s);
+            said.append(u"数据库连接 "_s + p.name + u" 未改变."_s);
             unchanged.append(p.name);
             break;
         case Imported::Written:
-            context.report.say(u"数据库连接 "_s + p.name + u" 已保存."_s);
+            said.append(u"数据库连接 "_s + p.name + (context.dryRun ? u" 将保存."_s : u" 已保存."_s));
             written.append(p.name);
             break;
         case Imported::Failed:
-            exit = Failed;
-            break;
+            context.report.say(u"未保存任何数据库连接."_s);
+            return Failed;
         }
     }
+    const std::vector<platform::PendingChange> changes = platform::pendingChanges(context.registry, batch);
+    if (!context.dryRun && !batch.isEmpty()
+        && !platform::commitReported(context.registry, context.dialogs, batch, u"数据库连接保存失败: "_s))
+        return Failed;
+    for (const QString &line : said)
+        context.report.say(line);
+    reportChanges(context.report, context.dryRun, changes);
+    if (!written.isEmpty())
+        context.report.setChanged();
     context.report.set(u"written"_s, written);
     context.report.set(u"unchanged"_s, unchanged);
-    return exit;
+    return Done;
 }
 
 Exit profileExport(Context &context)

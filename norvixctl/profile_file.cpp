@@ -1,8 +1,7 @@
 #include "norvixctl/profile_file.h"
 
+#include <QSet>
 #include <QStringDecoder>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -22,13 +21,6 @@ QString *field(tethra::Profile &profile, const QString &key)
     return nullptr;
 }
 
-bool hasProfile(const QList<NamedProfile> &profiles, const QString &name)
-{
-    return std::ranges::any_of(profiles, [&name](const NamedProfile &p) {
-        return p.name.compare(name, Qt::CaseInsensitive) == 0;
-    });
-}
-
 } // namespace
 
 std::optional<QList<NamedProfile>> parseProfiles(const QByteArray &bytes, QString *problem)
@@ -40,6 +32,7 @@ std::optional<QList<NamedProfile>> parseProfiles(const QByteArray &bytes, QStrin
         return std::nullopt;
     }
     QList<NamedProfile> profiles;
+    QSet<QString> names; // of the sections so far, case folded
     QStringList seen; // keys of the current section
     const QStringList lines = text.split(u'\n');
     for (qsizetype number = 1; number <= lines.size(); ++number) {
@@ -55,8 +48,9 @@ std::optional<QList<NamedProfile>> parseProfiles(const QByteArray &bytes, QStrin
             const QString name = line.mid(1, end - 1).trimmed();
             if (end != line.size() - 1 || name.isEmpty())
                 return fail(u"节名应为 [数据库连接名称]."_s);
-            if (hasProfile(profiles, name))
+            if (names.contains(name.toCaseFolded()))
                 return fail(u"数据库连接 "_s + name + u" 重复."_s);
+            names.insert(name.toCaseFolded());
             profiles.append({name, {}});
             seen.clear();
             continue;

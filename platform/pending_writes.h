@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace platform {
 
@@ -14,5 +17,19 @@ bool changesRegistry(Registry &registry, const RegistryBatch &batch);
 
 // The same for what batch does to key itself, not to other keys.
 bool changesKey(Registry &registry, const RegistryBatch &batch, const QString &key);
+
+// What committing batch would do to one key: add it, rewrite values of it, or
+// remove it. Values are names only, never what they hold.
+struct PendingChange
+{
+    enum class Action { Add, Rewrite, Remove };
+    QString key; // as the batch spells it
+    Action action = Action::Add;
+    QStringList values; // the names of the values it would set, in batch order
+};
+
+// The changes of batch, a key at a time in the order the batch first names
+// it; keys that batch leaves as they are do not appear.
+std::vector<PendingChange> pendingChanges(Registry &registry, const RegistryBatch &batch);
 
 } // namespace platform

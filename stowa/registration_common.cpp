@@ -44,8 +44,9 @@ UnattendedLoad *g_unattended = nullptr;
 
 } // namespace
 
-UnattendedLoad::UnattendedLoad(bool replace)
+UnattendedLoad::UnattendedLoad(bool replace, bool dryRun)
     : m_replace(replace)
+    , m_dryRun(dryRun)
     , m_outer(g_unattended)
 {
     g_unattended = this;
@@ -68,10 +69,16 @@ std::optional<bool> UnattendedLoad::settle(platform::Registry &registry, platfor
         return true;
     }
     const QString key = platform::dataSourceKey(name);
-    if (load->m_replace || !registry.listSubkeys(key) || !platform::changesKey(registry, batch, key))
+    if (!load->m_replace && registry.listSubkeys(key) && platform::changesKey(registry, batch, key)) {
+        dialogs.messageBox(u"提示"_s,
+                           u"数据源 "_s + name + u" 已存在, 其值与这次加载的不同; 未改变. 要替换它, 请加 --replace."_s,
+                           platform::Dialogs::Icon::StopSign);
+        return false;
+    }
+    load->m_changes = platform::pendingChanges(registry, batch);
+    if (!load->m_dryRun)
         return std::nullopt;
-    dialogs.messageBox(u"提示"_s, u"数据源 "_s + name + u" 已存在, 其值与这次加载的不同; 未改变. 要替换它, 请加 --replace."_s,
-                       platform::Dialogs::Icon::StopSign);
+    dialogs.messageBox(u"提示"_s, u"数据库 "_s + name + u" 将加载."_s);
     return false;
 }
 

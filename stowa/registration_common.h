@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/pending_writes.h"
+
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace platform {
 class Dialogs;
@@ -31,26 +34,32 @@ bool commitLoad(platform::Registry &registry, platform::Dialogs &dialogs,
 // commitLoad writes nothing when every value is in place already, and leaves
 // a data source that holds other values alone unless replacing is allowed.
 // The windows ask before they load a database again, so they make none.
+// A dry run goes as far as the commit and writes nothing.
 class UnattendedLoad
 {
 public:
-    explicit UnattendedLoad(bool replace);
+    UnattendedLoad(bool replace, bool dryRun);
     ~UnattendedLoad();
     UnattendedLoad(const UnattendedLoad &) = delete;
     UnattendedLoad &operator=(const UnattendedLoad &) = delete;
 
     // Whether a load found everything in place and wrote nothing.
     bool unchanged() const { return m_unchanged; }
+    // What the load writes, or in a dry run would write: read before it is
+    // written.
+    const std::vector<platform::PendingChange> &changes() const { return m_changes; }
 
     // For commitLoad: nothing when batch is to be written; otherwise its
-    // result without writing (true: in place already, false: refused), the
-    // user told which.
+    // result without writing (true: in place already, false: refused or a
+    // dry run), the user told which.
     static std::optional<bool> settle(platform::Registry &registry, platform::Dialogs &dialogs,
                                       const platform::RegistryBatch &batch, const QString &name);
 
 private:
     bool m_replace;
+    bool m_dryRun;
     bool m_unchanged = false;
+    std::vector<platform::PendingChange> m_changes;
     UnattendedLoad *m_outer;
 };
 

@@ -6,7 +6,8 @@
 
 namespace platform {
 class Registry;
-}
+class RegistryBatch;
+} // namespace platform
 
 namespace stowa {
 
@@ -15,5 +16,8 @@ namespace stowa {
 // under one lock and the file is replaced once, or not at all. A data source
 // that is not there is a failure that says so.
 platform::Status unloadDataSource(platform::Registry &registry, const QString &name);
+
+// What unloading name deletes, nothing checked.
+platform::RegistryBatch unloadWrites(const QString &name);
 
 } // namespace stowa

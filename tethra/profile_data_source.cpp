@@ -197,14 +197,19 @@ platform::RegistryBatch profileDataSourceWrites(const QString &folder, const Pro
     return isFirebird(profile) ? firebirdWrites(driver, second, profile) : sybaseWrites(driver, second, profile);
 }
 
+bool dataSourceReady(Dialogs &dialogs, const QString &folder, const Profile &profile)
+{
+    const auto [driver, second] = libraries(folder, profile);
+    return filled(dialogs, profile.database, u"数据库名称未输入, 请输入后保存."_s)
+        && filled(dialogs, profile.server, u"主机名称未输入, 请输入后保存."_s)
+        && platform::acceptDataSourceName(dialogs, profile.database)
+        && present(dialogs, driver, u"数据库引擎文件"_s) && present(dialogs, second, u"数据库连接文件"_s);
+}
+
 void registerProfileDataSource(platform::Registry &registry, Dialogs &dialogs, const QString &folder,
                                const Profile &profile)
 {
-    const auto [driver, second] = libraries(folder, profile);
-    if (!filled(dialogs, profile.database, u"数据库名称未输入, 请输入后保存."_s)
-        || !filled(dialogs, profile.server, u"主机名称未输入, 请输入后保存."_s)
-        || !platform::acceptDataSourceName(dialogs, profile.database)
-        || !present(dialogs, driver, u"数据库引擎文件"_s) || !present(dialogs, second, u"数据库连接文件"_s))
+    if (!dataSourceReady(dialogs, folder, profile))
         return;
     platform::commitReported(registry, dialogs, profileDataSourceWrites(folder, profile),
                              u"数据源 "_s + profile.database + u" 创建失败: "_s);

@@ -26,6 +26,11 @@ platform::RegistryBatch profileDataSourceWrites(const QString &folder, const Pro
 // replaced (No preselected). True when saving may go on.
 bool mayReplaceDataSource(platform::Registry &registry, platform::Dialogs &dialogs, const Profile &profile);
 
+// Whether the data source of a "FireBird" or "SybaseASE12.5" profile can be
+// created with the drivers in folder: database and server given, a name the
+// driver manager takes, the libraries present. Tells the user what is not.
+bool dataSourceReady(platform::Dialogs &dialogs, const QString &folder, const Profile &profile);
+
 // Creates the ODBC data source of a "FireBird" or "SybaseASE12.5" profile:
 // named after its database field, served by the type's driver in folder.
 // Tells the user what is missing or what failed; silent on success.

@@ -77,6 +77,8 @@ void TestNorvixctlDsn::usage_data()
                                         << u"--name 不适用于 dsn unload."_s;
     QTest::newRow("--replace with a profile") << QStringList{u"profile"_s, u"list"_s, u"--replace"_s} << 2
                                               << u"--replace 不适用于 profile list."_s;
+    QTest::newRow("--dry-run with a test") << QStringList{u"dsn"_s, u"test"_s, u"A"_s, u"--dry-run"_s} << 2
+                                           << u"--dry-run 不适用于 dsn test."_s;
     QTest::newRow("unknown option") << QStringList{u"dsn"_s, u"list"_s, u"--force"_s} << 2 << u"未知的选项 --force."_s;
     QTest::newRow("folder that is not there") << QStringList{u"dsn"_s, u"list"_s, u"--folder"_s, u"nowhere"_s} << 2
                                               << u"文件夹 nowhere 不存在."_s;
@@ -128,6 +130,23 @@ void TestNorvixctlDsn::load_data()
            u"数据库 sales 加载成功.\n"_s
         << u"[sales]\nDriver=%1/prog/libdbodbc9.so\nServer=db1\nDatabaseFile=%1/sales.db\ndbTYPE=DB\n"
            u"DatabaseName=sales\nAutoStop=Yes\nIntegrated=No\nStart=%1/prog/rteng9 -qi\n"_s;
+    QTest::newRow("dry run, new") << QString() << QStringList() << fromProg + QStringList{u"--dry-run"_s} << 0
+                                  << u"loaded"_s
+                                  << u"数据库 sales 将加载.\n将添加 数据源 sales: DatabaseFile, dbTYPE, Driver, "
+                                     u"DatabaseName, AutoStop, Integrated, Start\n"
+                                     u"将添加 驱动程序 Adaptive Server Anywhere: Driver, Setup\n"
+                                     u"将添加 驱动程序 ODBC Drivers: Adaptive Server Anywhere\n试运行, 未写入.\n"_s
+                                  << QString();
+    QTest::newRow("dry run, other values, --replace")
+        << QString() << fromProg << fromProg2 + QStringList{u"--replace"_s, u"--dry-run"_s} << 0 << u"loaded"_s
+        << u"数据库 sales 将加载.\n将改写 数据源 sales: Driver, Start\n"
+           u"将改写 驱动程序 Adaptive Server Anywhere: Driver, Setup\n试运行, 未写入.\n"_s
+        << inProg;
+    QTest::newRow("dry run, other values") << QString() << fromProg << fromProg2 + QStringList{u"--dry-run"_s} << 1
+                                           << u"failed"_s
+                                           << u"数据源 sales 已存在, 其值与这次加载的不同; 未改变. 要替换它, 请加 --replace.\n"
+                                              u"试运行, 未写入.\n"_s
+                                           << inProg;
     QTest::newRow("--name") << QString() << QStringList() << fromProg + QStringList{u"--name"_s, u"销售"_s} << 0
                             << u"loaded"_s << u"数据库 销售 加载成功.\n"_s
                             << QString(inProg).replace(u"sales]"_s, u"销售]"_s).replace(u"=sales\n"_s, u"=销售\n"_s);
@@ -172,7 +191,7 @@ void TestNorvixctlDsn::load()
     QCOMPARE(json[u"result"_s].toString(), result);
     QCOMPARE(QString::fromUtf8(m_box->readFile(u"odbc/odbc.ini"_s)), inCwd(odbcAfter));
     // Nothing written: the very same file, not a copy with the same bytes.
-    if (result != u"loaded" && inodeBefore != 0)
+    if ((result != u"loaded" || arguments.contains(u"--dry-run"_s)) && inodeBefore != 0)
         QCOMPARE(inode(m_box->odbcIni()), inodeBefore);
 }
 
@@ -226,6 +245,8 @@ void TestNorvixctlDsn::unload_data()
                                        << u"数据源 other 是其他程序的数据源, 不是本程序加载的. 是否仍要卸载它? "
                                           u"否 (无人确认; 加 --replace 则为是)\n"_s
                                        << ours;
+    QTest::newRow("dry run") << ours << QStringList{u"SALES"_s, u"--dry-run"_s} << 0 << true
+                             << u"数据库 SALES 将卸载.\n将删除 数据源 SALES\n试运行, 未写入.\n"_s << ours;
     QTest::newRow("another program's, --replace")
         << ours << QStringList{u"other"_s, u"--replace"_s} << 0 << true
         << u"数据源 other 是其他程序的数据源, 不是本程序加载的. 是否仍要卸载它? 是 (--replace)\n数据库 other 卸载成功.\n"_s

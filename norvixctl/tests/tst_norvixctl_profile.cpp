@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTest>
 
@@ -49,6 +50,7 @@ private slots:
     void importTwiceChangesOnce();
     void importWritesOnlyWhatDiffers();
     void importFromStdin();
+    void dryRun();
     void firebirdProfileGetsItsDataSource();
     void listAndExport();
     void listWithoutProfiles_data();
@@ -162,18 +164,50 @@ void TestNorvixctlProfile::importFromStdin()
     QCOMPARE(m_box->readFile(u"registry.reg"_s), twoStored);
 }
 
+void TestNorvixctlProfile::dryRun()
+{
+    const QStringList dry{u"--dry-run"_s};
+    const testsupport::CtlRun first = import(twoProfiles, dry);
+    QCOMPARE(first.err, u"数据库连接 ERP 将保存.\n数据库连接 PG 将保存.\n"
+                        u"将添加 数据库连接 ERP: Server_Type, DB_User, DB_PWD, DB_Server, DB_Name\n"
+                        u"将添加 数据库连接 PG: Server_Type, DB_User, DB_PWD, DB_Server, DB_Name\n试运行, 未写入.\n"_s);
+    QCOMPARE(first.exitCode, 0);
+    QCOMPARE(first.json()[u"changed"_s], QJsonValue(true));
+    QCOMPARE(first.json()[u"dryRun"_s], QJsonValue(true));
+    QVERIFY(!QFile::exists(m_box->store()));
+
+    QCOMPARE(import(twoProfiles).exitCode, 0);
+    const QByteArray changedPg = QByteArray(twoProfiles).replace("Database=d\n", "Database=d2\n");
+    const testsupport::CtlRun rewrite = import(changedPg, dry);
+    QCOMPARE(rewrite.err, u"数据库连接 ERP 未改变.\n数据库连接 PG 将保存.\n将改写 数据库连接 PG: DB_Name\n试运行, 未写入.\n"_s);
+    QCOMPARE(rewrite.json()[u"changed"_s], QJsonValue(true));
+    QCOMPARE(QJsonDocument(rewrite.json()[u"changes"_s].toArray()).toJson(QJsonDocument::Compact),
+             R"([{"action":"rewrite","kind":"profile","name":"PG","values":["DB_Name"]}])"_ba);
+    QCOMPARE(m_box->readFile(u"registry.reg"_s), twoStored);
+
+    // The real run reports the same changes, after writing them.
+    const testsupport::CtlRun real = import(changedPg);
+    QCOMPARE(real.json()[u"changes"_s], rewrite.json()[u"changes"_s]);
+    QVERIFY(!real.json().contains(u"dryRun"_s));
+    const testsupport::CtlRun same = import(changedPg, dry);
+    QCOMPARE(same.err, u"数据库连接 ERP 未改变.\n数据库连接 PG 未改变.\n试运行, 未写入.\n"_s);
+    QCOMPARE(same.json()[u"changed"_s], QJsonValue(false));
+    QCOMPARE(same.json()[u"changes"_s], QJsonValue(QJsonArray()));
+}
+
 void TestNorvixctlProfile::firebirdProfileGetsItsDataSource()
 {
     for (const char *file : {"cwd/prog/libOdbcFb.so", "cwd/prog/libfbclient.so"})
         QVERIFY(m_box->writeFile(QString::fromLatin1(file), QByteArray()));
     const QStringList inProg{u"--folder"_s, u"prog"_s};
 
-    // Without the driver in the folder the profile is stored and the data
-    // source is not, as 保存 does it.
-    const testsupport::CtlRun noDriver = import(firebird);
-    QCOMPARE(noDriver.err, u"数据库引擎文件[ %1/libOdbcFb.so ]不存在.\n"_s.arg(m_box->currentDir()));
+    // Without the driver in the folder its data source cannot be made: the
+    // file is imported whole or not at all, so not even ERP is stored.
+    const testsupport::CtlRun noDriver = import(twoProfiles + firebird);
+    QCOMPARE(noDriver.err, u"数据库引擎文件[ %1/libOdbcFb.so ]不存在.\n未保存任何数据库连接.\n"_s.arg(m_box->currentDir()));
     QCOMPARE(noDriver.exitCode, 1);
     QVERIFY(!QFile::exists(m_box->odbcIni()));
+    QVERIFY(!QFile::exists(m_box->store()));
 
     const testsupport::CtlRun first = import(firebird, inProg);
     QCOMPARE(first.err, u"数据库连接 FB 已保存.\n"_s);

@@ -39,6 +39,8 @@ public:
     void setNumber(const QString &key, const QString &name, quint32 number);
     void deleteValue(const QString &key, const QString &name);
     void deleteKey(const QString &key);
+    // Other's operations after this batch's own, to be committed with them.
+    void append(const RegistryBatch &other);
 
     const std::vector<Operation> &operations() const { return m_operations; }
     bool isEmpty() const { return m_operations.empty(); }

@@ -22,4 +22,9 @@ void RegistryBatch::deleteKey(const QString &key)
     m_operations.push_back({Operation::Kind::DeleteKey, key, {}, {}});
 }
 
+void RegistryBatch::append(const RegistryBatch &other)
+{
+    m_operations.insert(m_operations.end(), other.m_operations.begin(), other.m_operations.end());
+}
+
 } // namespace platform

@@ -1,0 +1,140 @@
+// norvixctl check: every data source and profile, layer by layer.
+#include "norvixctl/commands.h"
+
+#include "platform/health/health_check.h"
+#include "platform/health/health_text.h"
+#include "platform/registry/odbc_keys.h"
+#include "platform/settings.h"
+#include "stowa/connection_test.h"
+#include "stowa/datasource_list.h"
+#include "tethra/profile_data_source.h"
+#include "tethra/profile_store.h"
+#include "tethra/session_rules.h"
+
+#include <QJsonArray>
+
+using namespace Qt::StringLiterals;
+using platform::health::Entry;
+
+namespace norvixctl {
+namespace {
+
+struct NamedProfile
+{
+    QString name;
+    tethra::Profile profile;
+};
+
+// As 测试 in the loader sets its session up for the data source.
+Entry dataSourceEntry(const platform::IniDocument &odbcIni, const platform::Settings &settings, const QString &name,
+                      const QList<NamedProfile> &profiles)
+{
+    Entry e;
+    e.name = name;
+    e.ours = stowa::isLoaderDataSource(name, odbcIni.stringValue({name}, u"DatabaseName"_s));
+    // The manager's Firebird and Sybase profiles register theirs.
+    for (const NamedProfile &p : profiles)
+        e.ours = e.ours || (tethra::savesDataSource(p.profile.serverType) && platform::sameIniName(p.profile.database, name));
+    const QString dbType = odbcIni.stringValue({name}, u"dbTYPE"_s).value_or(QString()).toUpper();
+    e.properties.dbms = u"ODBC"_s;
+    e.properties.dbParm = stowa::connectionParameters(settings, name, dbType);
+    e.config = settings.sessionConfig();
+    e.systemDataSourcesOnly = true;
+    e.probeQuery = u"select db_name , db_mdbversion from sys_sysinfo "_s;
+    e.probeEmpty = u"未找到相关数据库信息."_s;
+    return e;
+}
+
+// As 测试 in the manager sets its session up for the form.
+Entry profileEntry(const platform::Settings &settings, const NamedProfile &p)
+{
+    Entry e;
+    e.kind = Entry::Kind::Profile;
+    e.name = p.name;
+    e.ours = true;
+    tethra::applySessionRule(e.properties, p.profile);
+    e.config = settings.sessionConfig();
+    e.probeQuery = u"select db_version , db_name from sys_dbinfo "_s;
+    e.versionFirst = true;
+    e.probeEmpty = u"数据库未安装norvix应用模块."_s;
+    return e;
+}
+
+// The wanted names of names; every one when wanted is empty.
+QStringList picked(const QStringList &names, const QStringList &wanted, QStringList *unmatched)
+{
+    if (wanted.isEmpty())
+        return names;
+    QStringList out;
+    for (const QString &name : names)
+        for (const QString &w : wanted)
+            if (platform::sameIniName(name, w) && !out.contains(name))
+                out.append(name);
+    for (const QString &w : wanted) {
+        const bool found = std::any_of(out.cbegin(), out.cend(), [&](const QString &n) { return platform::sameIniName(n, w); });
+        if (!found && !unmatched->contains(w))
+            unmatched->append(w);
+    }
+    return out;
+}
+
+} // namespace
+
+Exit check(Context &context)
+{
+    const platform::Settings loader(u"stowa"_s);
+    const platform::Settings manager(u"tethra"_s);
+    auto files = std::make_shared<platform::health::Files>(platform::health::readFiles(
+        context.registry.files(), context.registry.unreadable(tethra::profilesKey())));
+
+    QList<NamedProfile> profiles;
+    for (const QString &name : tethra::listProfiles(context.registry).value_or(QStringList()))
+        profiles.append({name, tethra::readProfile(context.registry, name)});
+    QStringList profileNames;
+    for (const NamedProfile &p : profiles)
+        profileNames.append(p.name);
+    QStringList dataSources;
+    if (files->odbcIni)
+        for (const QString &name : files->odbcIni->subkeys({}).value_or(QStringList()))
+            if (!platform::isReservedDataSourceName(name))
+                dataSources.append(name);
+
+    // A name may be a data source, a profile or both.
+    QStringList unmatchedSources;
+    QStringList unmatchedProfiles;
+    QList<Entry> entries;
+    for (const QString &name : picked(dataSources, context.names, &unmatchedSources))
+        entries.append(dataSourceEntry(*files->odbcIni, loader, name, profiles));
+    for (const QString &name : picked(profileNames, context.names, &unmatchedProfiles))
+        entries.append(profileEntry(manager, profiles[profileNames.indexOf(name)]));
+    for (const QString &name : unmatchedSources) {
+        if (!unmatchedProfiles.contains(name))
+            continue;
+        Entry missing;
+        missing.name = name;
+        missing.problem = u"%1 中没有数据源 %2, 也没有名为 %2 的数据库连接"_s.arg(files->role(u"odbc.ini"_s).path, name);
+        entries.append(missing);
+    }
+
+    const QList<platform::health::Outcome> outcomes = platform::health::checkEntries(
+        entries, {files, platform::health::installedProbeProgram(), true});
+
+    bool ok = true;
+    QJsonArray fileArray;
+    for (const platform::health::FileInEffect &f : files->inEffect) {
+        fileArray.append(platform::health::toJson(f));
+        ok = ok && f.ok;
+    }
+    QJsonArray entryArray;
+    for (const platform::health::Outcome &o : outcomes) {
+        entryArray.append(platform::health::toJson(o));
+        ok = ok && o.ok();
+    }
+    context.report.set(u"files"_s, fileArray);
+    context.report.set(u"entries"_s, entryArray);
+    for (const QString &line : platform::health::table(files->inEffect, outcomes))
+        context.report.print(line);
+    return ok ? Done : Failed;
+}
+
+} // namespace norvixctl

@@ -1,0 +1,67 @@
+#include "platform/health/health_check.h"
+
+#include "platform/health/layers.h"
+
+#include <QElapsedTimer>
+#include <QThreadPool>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace platform::health {
+namespace {
+
+// Runs a layer and times it.
+template <typename Fn>
+auto timed(Fn layer)
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto check = layer();
+    if constexpr (std::is_same_v<decltype(check), Check>)
+        check.ms = clock.elapsed();
+    else if (check)
+        check->ms = clock.elapsed();
+    return check;
+}
+
+} // namespace
+
+Outcome checkEntry(const Entry &entry, const Options &options)
+{
+    Outcome out{entry.kind, entry.name, entry.ours, {}};
+    const int deadline = std::max(entry.config.loginTimeoutSeconds, 1);
+    Target target;
+    out.checks.append(timed([&] { return filesLayer(entry, *options.files, &target); }));
+    if (!out.ok())
+        return out;
+    out.checks.append(timed([&] { return driverLayer(target, *options.files, options.probeProgram, deadline); }));
+    if (!out.ok())
+        return out;
+    for (const auto &layer : std::initializer_list<std::function<std::optional<Check>()>>{
+             [&] { return localLayer(target); }, [&] { return networkLayer(target, deadline); }}) {
+        if (const std::optional<Check> check = timed(layer)) {
+            out.checks.append(*check);
+            if (!out.ok())
+                return out;
+        }
+    }
+    if (options.connect)
+        out.checks.append(connectLayers(entry, options.probeProgram));
+    return out;
+}
+
+QList<Outcome> checkEntries(const QList<Entry> &entries, const Options &options)
+{
+    QList<Outcome> outcomes(entries.size());
+    QThreadPool pool;
+    // Each check mostly waits for a child or a server.
+    pool.setMaxThreadCount(std::clamp(int(entries.size()), 1, 128));
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        pool.start([&, i] { outcomes[i] = checkEntry(entries[i], options); });
+    pool.waitForDone();
+    return outcomes;
+}
+
+} // namespace platform::health

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/odbc/session.h"
+#include "platform/registry/ini_document.h"
+#include "platform/registry/registry.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// Whether a data source or profile works, asked layer by layer so that the
+// first layer that fails says where the fault is: the files in effect, the
+// driver, the local files, the network, the connect and the probe.
+namespace platform::health {
+
+struct Check
+{
+    QString name; // "files", "driver", "local", "network", "connect", "probe"
+    bool ok = false;
+    QString detail; // what was found, or why it failed; never a secret
+    qint64 ms = 0;
+};
+
+// What one data source or profile connects with, as the tools set it for 测试.
+struct Entry
+{
+    enum class Kind { DataSource, Profile };
+    Kind kind = Kind::DataSource;
+    QString name;
+    bool ours = false;
+    SessionProperties properties; // the password goes to the child through a pipe only
+    SessionConfig config; // its login timeout is the entry's deadline
+    bool systemDataSourcesOnly = false; // as the loader connects
+    QString probeQuery;
+    bool versionFirst = false; // the probe's columns: version, name (else name, version)
+    QString probeEmpty; // why an empty name or version fails the probe
+    QString problem; // set: the entry fails its files layer with this reason
+};
+
+struct Outcome
+{
+    Entry::Kind kind = Entry::Kind::DataSource;
+    QString name;
+    bool ours = false;
+    QList<Check> checks; // the layers that ran, in order; only the last may fail
+    bool ok() const { return !checks.isEmpty() && checks.last().ok; }
+    // The failed layer's reason; empty when all went well.
+    QString problem() const { return ok() ? QString() : checks.last().detail; }
+};
+
+// One file that the driver manager or the tools read.
+struct FileInEffect
+{
+    QString role; // "odbc.ini", "odbcinst.ini", "user odbc.ini", "machine store"
+    QString path;
+    bool ok = false; // missing (read as empty) counts as ok
+    QString detail;
+};
+
+// The files in effect, read once for all entries.
+struct Files
+{
+    QList<FileInEffect> inEffect; // odbc.ini, odbcinst.ini, user odbc.ini, machine store
+    std::shared_ptr<const IniDocument> odbcIni; // nothing when missing or broken
+    std::shared_ptr<const IniDocument> odbcinstIni;
+    const FileInEffect &role(const QString &name) const;
+};
+
+// The system odbc.ini and odbcinst.ini, the user's odbc.ini ($ODBCINI, else
+// ~/.odbc.ini, which the driver manager reads first outside system mode) and
+// the store, each read and parsed as the tools read them. storeUnreadable:
+// why the store cannot be read, as the registry says.
+Files readFiles(const Registry::Files &files, const std::optional<QString> &storeUnreadable);
+
+struct Options
+{
+    std::shared_ptr<const Files> files;
+    QString probeProgram; // the child that loads libraries and connects
+    bool connect = true; // false: stop after the network
+};
+
+// The program that runs the checks that may crash or hang: installed beside
+// the tools as <prefix>/libexec/norvix-tools/norvix-odbc-probe.
+QString installedProbeProgram();
+
+// Checks one entry, stopping at the first layer that fails.
+Outcome checkEntry(const Entry &entry, const Options &options);
+
+// Checks every entry at the same time, so that silent servers cost one
+// deadline together; the outcomes in the entries' order.
+QList<Outcome> checkEntries(const QList<Entry> &entries, const Options &options);
+
+} // namespace platform::health

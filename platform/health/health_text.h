@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/health/health_check.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+// A check's outcome as people and programs read it.
+namespace platform::health {
+
+// {"kind": "dsn"|"profile", "name", "ours", "ok", "problem": reason or null,
+//  "checks": [{"name", "ok", "detail", "ms"}]}
+QJsonObject toJson(const Outcome &outcome);
+// {"role", "path", "ok", "detail"}
+QJsonObject toJson(const FileInEffect &file);
+
+// The layers one to a line, "驱动程序: 失败 (12 ms) <reason>": what a failure
+// box offers behind 显示细节.
+QString layersText(const Outcome &outcome);
+
+// One line per file and per entry, columns separated by tabs: a table that
+// is read at a glance.
+QStringList table(const QList<FileInEffect> &files, const QList<Outcome> &outcomes);
+
+} // namespace platform::health

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/health/health_check.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+// The layers of a check, each a plain function; health_check.cpp runs them in
+// order.
+namespace platform::health {
+
+// Where an entry's connect goes: its driver and the values the driver reads.
+struct Target
+{
+    QString dataSource; // the data source connected through, if any
+    QString driver; // as written: a driver name or a library path
+    QString library; // the library the driver resolves to
+    QList<std::pair<QString, QString>> attributes; // login values left out
+};
+
+// The files the entry reads can be read, and its data source is in them.
+Check filesLayer(const Entry &entry, const Files &files, Target *target);
+// The driver resolves to a library that loads, in a child, and exports what
+// the driver manager calls.
+Check driverLayer(Target &target, const Files &files, const QString &probeProgram, int deadlineSeconds);
+// Database files and engine programs named by absolute path; nothing when
+// none is named.
+std::optional<Check> localLayer(const Target &target);
+// The server's name resolves and its port takes a TCP connection; nothing
+// for a database without a server.
+std::optional<Check> networkLayer(const Target &target, int deadlineSeconds);
+// The connect and the probe, in a child that gets the login through a pipe.
+QList<Check> connectLayers(const Entry &entry, const QString &probeProgram);
+
+// What the child says of a library: loaded with every entry point, or why not.
+Check libraryCheck(const QString &probeProgram, const QString &library, int deadlineSeconds);
+
+// DRIVER={name};KEY=value;KEY={va;lue} read back: the driver and the other
+// values, UID and PWD left out.
+Target driverStringTarget(const QString &connectionString);
+
+} // namespace platform::health

@@ -1,0 +1,17 @@
+// norvix-odbc-probe: loads a driver library or connects and probes, so that
+// a driver that crashes or hangs takes only this process with it.
+#include "platform/health/probe_program.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int code = platform::health::runProbe(QCoreApplication::arguments().mid(1));
+    // A driver's own clean-up at exit is none of the answer's business.
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
