@@ -5,8 +5,43 @@
 #include <QImageReader>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace Qt::StringLiterals;
 using platform::Picture;
+
+namespace {
+
+// The largest difference in one channel between two pictures of the same size, both compared
+// premultiplied: how a pixmap holds them. Converting back and forth rounds by a unit or so, and
+// differently from one build of the drawing routines to another.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 255;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int largest = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            largest = std::max({largest, std::abs(qAlpha(p[col]) - qAlpha(q[col])),
+                                std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
+                                std::abs(qBlue(p[col]) - qBlue(q[col]))});
+    }
+    return largest;
+}
+
+QImage readPng(const QString &path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false); // no plugins: see noImagePluginIsLoaded
+    return reader.read();
+}
+
+} // namespace
 
 // Runs on a screen of pixel ratio 2, where icons take their "@2x" drawings.
 class TestArtwork : public QObject
@@ -66,12 +101,13 @@ void TestArtwork::iconsTakeTheirDoubleDrawing()
     // Drawn at 16 by 16 on this screen: the 32-pixel drawing itself, not the small one scaled.
     const QPixmap shown = icon.pixmap(QSize(16, 16));
     QCOMPARE(shown.devicePixelRatio(), 2.0);
-    QImageReader reader(doubled, "png");
-    reader.setAutoDetectImageFormat(false); // no plugins: see noImagePluginIsLoaded
-    const QImage expected = reader.read();
+    const QImage expected = readPng(doubled);
     QVERIFY(!expected.isNull());
-    QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32),
-             expected.convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE_LE(largestDifference(shown.toImage(), expected), 2);
+    // The small drawing scaled up, as an icon without the double drawing shows it, is far from that.
+    const QImage scaled = readPng(platform::picturePath(picture)).scaled(32, 32, Qt::IgnoreAspectRatio,
+                                                                        Qt::SmoothTransformation);
+    QCOMPARE_GT(largestDifference(scaled, expected), 2);
 }
 
 // Reading the pictures asks no image plugin (the SVG one loads Qt Svg).
