@@ -259,8 +259,11 @@ Status FileWriteLock::acquire()
     struct stat st;
     if (::fstat(m_fd, &st) != 0)
         return failure(errno);
-    if (!S_ISREG(st.st_mode))
-        return Status::failure(QStringLiteral("无法锁定 %1: 锁文件不是普通文件").arg(m_path));
+    // A hard link to another file, or someone else's file, is not ours to
+    // chown and chmod below.
+    const uid_t owner = exists ? guarded.st_uid : ::geteuid();
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || (st.st_uid != 0 && st.st_uid != owner))
+        return Status::failure(QStringLiteral("无法锁定 %1: 锁文件不是只有一个链接、属于 root 或文件所有者的普通文件").arg(m_path));
     // Tighten a lock file made by an older version, or made before the file existed.
     const bool root = ::geteuid() == 0;
     if (exists && root && (st.st_uid != guarded.st_uid || st.st_gid != guarded.st_gid)
