@@ -119,6 +119,7 @@ int run(const QStringList &arguments)
 
     Report report;
     const std::unique_ptr<platform::Registry> registry = platform::openMachineRegistry();
+    registry->checkCommitsAsRoot();
     UnattendedDialogs dialogs(report, parser.isSet(replace));
     Context context{*registry, dialogs, report, argument, parser.value(name), parser.isSet(replace)};
     return report.finish(command->action(context), parser.isSet(json), command->words);
