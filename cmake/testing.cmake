@@ -11,6 +11,7 @@ function(norvix_add_test name)
     target_link_libraries(${name} PRIVATE norvix_flags Qt6::Test testsupport ${T_LIBS})
     add_test(NAME ${name}
              COMMAND ${PROJECT_SOURCE_DIR}/scripts/sandbox-run $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "NORVIX_SANDBOXES=${CMAKE_BINARY_DIR}/sandboxes")
     if(T_ODBC)
         # Suppressing by library needs whole stacks through the drivers' frames.
         set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION
