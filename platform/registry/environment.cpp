@@ -44,10 +44,16 @@ Status checkRootEnvironment()
     if (::geteuid() != 0)
         return {};
     const QString sysini = qEnvironmentVariable("ODBCSYSINI");
-    if (!sysini.isEmpty())
-        if (Status s = checkRootOnly(QDir::cleanPath(sysini), configFolder); !s)
-            return refused("ODBCSYSINI", sysini, s);
     const QString odbcinst = qEnvironmentVariable("ODBCINSTINI");
+    if (!sysini.isEmpty()) {
+        const QDir folder(sysini);
+        Status s = checkRootOnly(QDir::cleanPath(sysini), configFolder);
+        for (const QString &file : {u"odbc.ini"_s, odbcinst.isEmpty() ? u"odbcinst.ini"_s : QString()})
+            if (s && !file.isEmpty())
+                s = fileOfKind(folder.filePath(file), u".ini");
+        if (!s)
+            return refused("ODBCSYSINI", sysini, s);
+    }
     if (!odbcinst.isEmpty()) {
         // The driver manager joins it to ODBCSYSINI: a file name, nothing more.
         Status s = odbcinst.contains(u'/') ? Status::failure(u"不是单独的文件名"_s)

@@ -1,5 +1,7 @@
 #include "platform/registry/locked_file.h"
 
+#include "platform/registry/descriptor.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -31,31 +33,6 @@ QByteArray native(const QString &path)
 {
     return QFile::encodeName(path);
 }
-
-// Closes a descriptor when it goes out of scope.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) { }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-    // Closes now, for the caller to see a late write error; 0 or errno.
-    int close()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
-};
 
 // 0 or errno.
 int writeAll(int fd, const QByteArray &bytes)

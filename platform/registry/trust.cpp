@@ -1,5 +1,7 @@
 #include "platform/registry/trust.h"
 
+#include "platform/registry/descriptor.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -15,47 +17,25 @@ using namespace Qt::StringLiterals;
 namespace platform {
 namespace {
 
-class Fd
-{
-public:
-    explicit Fd(int fd) : m_fd(fd) { }
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    Fd &operator=(Fd &&other) noexcept
-    {
-        std::swap(m_fd, other.m_fd);
-        return *this;
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // What one component is; called for each, from "/" down to the target.
 using Visit = Status (*)(const struct stat &st, bool target, const Trust *trust);
 
 // Opens every component with O_NOFOLLOW, so a symbolic link (and /proc's
 // magic links, which are links too) anywhere is seen as the link it is.
-Status walk(const QString &path, Visit visit, const Trust *trust, Fd *last = nullptr)
+Status walk(const QString &path, Visit visit, const Trust *trust, Descriptor &fd)
 {
     if (!path.startsWith(u'/'))
         return Status::failure(u"不是绝对路径"_s);
     const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
     if (parts.contains(u"."_s) || parts.contains(u".."_s))
         return Status::failure(u"路径中有 . 或 .."_s);
-    Fd fd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    fd.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
     for (qsizetype i = -1; i < parts.size(); ++i) {
         if (i >= 0) {
-            Fd next(::openat(fd.get(), QFile::encodeName(parts[i]).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-            if (next.get() < 0)
+            const int next = ::openat(fd.get(), QFile::encodeName(parts[i]).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0)
                 return Status::failure(errno == ENOENT ? u"不存在"_s : u"无法打开"_s);
-            fd = std::move(next);
+            fd.reset(next);
         }
         struct stat st;
         struct statfs fs;
@@ -71,8 +51,6 @@ Status walk(const QString &path, Visit visit, const Trust *trust, Fd *last = nul
         if (Status s = visit(st, target, trust); !s)
             return s;
     }
-    if (last)
-        *last = std::move(fd);
     return {};
 }
 
@@ -105,8 +83,8 @@ Status plain(const struct stat &st, bool target, const Trust *)
 
 Status checkRootOnly(const QString &path, const Trust &trust)
 {
-    Fd target(-1);
-    if (Status s = walk(path, rootOnly, &trust, &target); !s)
+    Descriptor target;
+    if (Status s = walk(path, rootOnly, &trust, target); !s)
         return s;
     struct statvfs vfs;
     if (trust.suidMount && (::fstatvfs(target.get(), &vfs) != 0 || (vfs.f_flag & ST_NOSUID)))
@@ -116,7 +94,8 @@ Status checkRootOnly(const QString &path, const Trust &trust)
 
 Status checkPlainFile(const QString &path)
 {
-    return walk(path, plain, nullptr);
+    Descriptor target;
+    return walk(path, plain, nullptr, target);
 }
 
 bool onlyRootCanChange(const QString &path)
