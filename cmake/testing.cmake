@@ -9,7 +9,7 @@ enable_testing()
 # below a sticky folder such as /tmp, where root refuses the driver files a
 # test puts in it.
 function(norvix_sandboxed name)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "NORVIX_SANDBOXES=${CMAKE_BINARY_DIR}/sandboxes")
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "NORVIX_SANDBOXES=${CMAKE_BINARY_DIR}/sandboxes")
 endfunction()
 
 function(norvix_add_test name)

@@ -236,10 +236,10 @@ Status FileWriteLock::acquire()
     struct stat st;
     if (::fstat(m_fd, &st) != 0)
         return failure(errno);
-    // A hard link to another file, or someone else's file, is not ours to
-    // chown and chmod below.
-    const uid_t owner = exists ? guarded.st_uid : ::geteuid();
-    if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || (st.st_uid != 0 && st.st_uid != owner))
+    // A hard link to another file, or another user's file, is not ours to
+    // chown and chmod below: the lock is root's, ours or the file owner's.
+    const bool ownLock = st.st_uid == 0 || st.st_uid == ::geteuid() || (exists && st.st_uid == guarded.st_uid);
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || !ownLock)
         return Status::failure(QStringLiteral("无法锁定 %1: 锁文件不是只有一个链接、属于 root 或文件所有者的普通文件").arg(m_path));
     // Tighten a lock file made by an older version, or made before the file existed.
     const bool root = ::geteuid() == 0;
