@@ -5,12 +5,20 @@
 # ODBC: the test loads ODBC drivers, whose own leaks are not ours to report.
 enable_testing()
 
+# norvix_sandboxed(<test>): the test's sandbox lies below the build tree, not
+# below a sticky folder such as /tmp, where root refuses the driver files a
+# test puts in it.
+function(norvix_sandboxed name)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "NORVIX_SANDBOXES=${CMAKE_BINARY_DIR}/sandboxes")
+endfunction()
+
 function(norvix_add_test name)
     cmake_parse_arguments(T "ODBC" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE norvix_flags Qt6::Test testsupport ${T_LIBS})
     add_test(NAME ${name}
              COMMAND ${PROJECT_SOURCE_DIR}/scripts/sandbox-run $<TARGET_FILE:${name}>)
+    norvix_sandboxed(${name})
     if(T_ODBC)
         # Suppressing by library needs whole stacks through the drivers' frames.
         set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <sys/stat.h>
+#include <syslog.h>
 
 #include <cstdio>
 
@@ -27,6 +28,12 @@ int main(int argc, char *argv[])
         }
     }
     const helper::Outcome outcome = helper::run(arguments, input);
+    if (!outcome.record.isEmpty()) {
+        ::openlog("norvix-registry-helper", LOG_PID, LOG_AUTHPRIV);
+        for (const QString &line : outcome.record)
+            ::syslog(LOG_NOTICE, "%s", line.toUtf8().constData());
+        ::closelog();
+    }
     std::fwrite(outcome.output.constData(), 1, size_t(outcome.output.size()), stdout);
     return outcome.exitCode;
 }

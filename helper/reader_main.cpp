@@ -2,10 +2,13 @@
 // may read as a whole; started through pkexec, which asks no password for it.
 #include "helper/registry_helper.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    ::umask(022); // as every program of the tools: nothing of the caller's shapes what root does
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

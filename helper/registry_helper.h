@@ -10,15 +10,11 @@ namespace helper {
 // Batches larger than this are not what the tools send.
 constexpr qsizetype maxInputBytes = 1024 * 1024;
 
-// Whether the batch touches only what the tools write (data sources, driver
-// entries, the manager's profiles), with names the windows accept, and names
-// driver, setup and engine files only where no one but root can change them.
-platform::Status checkBatch(const platform::RegistryBatch &batch);
-
 struct Outcome
 {
     int exitCode = 0;
     QByteArray output; // for standard output
+    QStringList record; // for the system log: what was committed, by whom
 };
 
 // One run of the helper with its arguments (none: commit the batch on input;
@@ -29,5 +25,10 @@ Outcome run(const QStringList &arguments, const QByteArray &input);
 // machine store when it lies at or below the product's applications, which
 // every user may read; the rest stays the helper's).
 Outcome readApplications(const QStringList &arguments);
+
+// The system log's lines for a committed batch: who asked (the user pkexec
+// names), and which keys and value names changed; never a value, since some
+// are passwords. Each line short enough for one syslog record.
+QStringList batchRecord(const platform::RegistryBatch &batch, const QString &who);
 
 } // namespace helper

@@ -122,6 +122,7 @@ int run(const QStringList &arguments)
 
     Report report;
     const std::unique_ptr<platform::Registry> registry = platform::openMachineRegistry();
+    registry->checkCommitsAsRoot();
     UnattendedDialogs dialogs(report, parser.isSet(replace));
     Context context{*registry, dialogs, report, argument, parser.value(name), parser.isSet(replace),
                     parser.isSet(dryRun), words.mid(wordCount)};

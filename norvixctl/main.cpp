@@ -5,8 +5,11 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 int main(int argc, char *argv[])
 {
+    ::umask(022); // root's new system files are not for the caller's umask to open
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("norvixctl"));
     if (const platform::Status s = platform::checkRootEnvironment(); !s) {

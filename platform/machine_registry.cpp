@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <unistd.h>
 
@@ -155,9 +154,8 @@ std::unique_ptr<Registry> openMachineRegistry(Waiter *waiter)
 {
     Registry::Files files = Registry::Files::fromEnvironment();
     const QString helper = installedRegistryHelper();
-    QString pkexec = u"/usr/bin/pkexec"_s;
-    if (!QFileInfo::exists(pkexec))
-        pkexec = QStandardPaths::findExecutable(u"pkexec"_s);
+    // Only the system's own: a pkexec found in the caller's PATH is the caller's.
+    const QString pkexec = QFileInfo::exists(u"/usr/bin/pkexec"_s) ? u"/usr/bin/pkexec"_s : QString();
     const bool elevate = ::geteuid() != 0 && files == Registry::Files::system() && !helper.isEmpty() && !pkexec.isEmpty();
     if (!elevate)
         return std::make_unique<Registry>(std::move(files));

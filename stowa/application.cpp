@@ -23,6 +23,7 @@ Application::Application()
     : m_settings(u"stowa"_s)
     , m_registry(platform::openMachineRegistry(&m_progress))
 {
+    m_registry->checkCommitsAsRoot();
     QCoreApplication::setApplicationName(u"stowa"_s);
     platform::useInstallation(platform::Picture::LoaderIcon);
     platform::useChineseQtTexts();

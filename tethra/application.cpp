@@ -34,6 +34,7 @@ Application::Application()
     , m_registry(platform::openMachineRegistry(&m_progress))
     , m_sqlca(m_settings.sessionConfig())
 {
+    m_registry->checkCommitsAsRoot();
     m_sqlca.setWaiter(&m_progress);
 }
 

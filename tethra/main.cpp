@@ -4,8 +4,11 @@
 
 #include <QApplication>
 
+#include <sys/stat.h>
+
 int main(int argc, char *argv[])
 {
+    ::umask(022); // root's new system files are not for the caller's umask to open
     QApplication app(argc, argv);
     if (!platform::acceptRootEnvironment())
         return 1;

@@ -1,12 +1,17 @@
 // The root helper as its callers meet it: a batch on standard input, one line
 // of answer, and files that change only when every line of the batch is fine.
+#include "helper/registry_helper.h"
 #include "tests/support/sandbox.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +21,14 @@ using testsupport::Sandbox;
 namespace {
 
 const QByteArray header = "Windows Registry Editor Version 5.00\n";
+const QByteArray sources = "HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\";
+const QByteArray drivers = "HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\";
+
+// The text with the line that says where it ends.
+QByteArray sealed(const QByteArray &text)
+{
+    return text + ";END " + QByteArray::number(text.size()) + '\n';
+}
 
 struct Run
 {
@@ -32,29 +45,32 @@ Run runHelper(const QStringList &arguments, const QByteArray &input,
         return {};
     p.write(input);
     p.closeWriteChannel();
-    p.waitForFinished(60000);
+    p.waitForFinished(-1);
     return {p.exitCode(), p.readAllStandardOutput()};
 }
 
-// A file only root may change, and one in a folder anyone may write.
-struct DriverFiles
+void chmodPath(const QString &path, mode_t mode)
 {
-    QString rootOnly;
-    QString anyoneMayWrite;
-};
-
-DriverFiles makeDriverFiles(const Sandbox &box)
-{
-    box.writeFile(QStringLiteral("lib/libgood.so"), "\x7f" "ELF");
-    box.writeFile(QStringLiteral("open/libbad.so"), "\x7f" "ELF");
-    ::chmod(QFile::encodeName(box.path(QStringLiteral("open"))).constData(), 0777);
-    return {box.path(QStringLiteral("lib/libgood.so")), box.path(QStringLiteral("open/libbad.so"))};
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
 
-QByteArray dataSource(const QString &name, const QString &driver)
+// Libraries and an engine in folders only root may change, one in a folder
+// anyone may write, one of another user, one in a sticky folder, one behind a
+// symbolic link, and a database file.
+void makeFiles(const Sandbox &box)
 {
-    return "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\" + name.toUtf8() + "]\n\"Driver\"=\""
-         + driver.toUtf8() + "\"\n\"DatabaseName\"=\"" + name.toUtf8() + "\"\n";
+    for (const char *file : {"lib/libgood.so", "lib/libmyodbc5.so", "lib/libOdbcFb.so", "lib/libdbodbc9.so",
+                             "lib/rteng9", "open/libbad.so", "theirs/libtheirs.so", "sticky/libgood.so", "data/sale1.mdb"})
+        QVERIFY(box.writeFile(QString::fromLatin1(file), "\x7f" "ELF"));
+    chmodPath(box.path(u"open"_s), 0777);
+    chmodPath(box.path(u"sticky"_s), 01777);
+    QCOMPARE(::chown(QFile::encodeName(box.path(u"theirs/libtheirs.so"_s)).constData(), 65534, 65534), 0);
+    QVERIFY(QFile::link(box.path(u"lib"_s), box.path(u"link"_s)));
+}
+
+QByteArray dataSource(const QByteArray &name, const QByteArray &driver, const QByteArray &more = {})
+{
+    return "[" + sources + name + "]\n\"Driver\"=\"" + driver + "\"\n" + more;
 }
 
 } // namespace
@@ -73,91 +89,146 @@ private slots:
     void commitsAGoodBatch()
     {
         Sandbox box;
-        const DriverFiles files = makeDriverFiles(box);
-        const QByteArray batch = header + "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\Good Driver]\n\"Driver\"=\""
-                               + files.rootOnly.toUtf8() + "\"\n\n" + dataSource(QStringLiteral("SALE1"), QStringLiteral("Good Driver"))
-                               + "\"UsageCount\"=dword:0000001a\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\ERP]\n"
+        makeFiles(box);
+        const QByteArray lib = box.path(u"lib/libgood.so"_s).toUtf8();
+        const QByteArray file = box.path(u"data/sale1.mdb"_s).toUtf8();
+        const QByteArray batch = header + "\n[" + drivers + "Good Driver]\n\"Driver\"=\"" + lib + "\"\n\"UsageCount\"=dword:0000001a\n\n"
+                               + dataSource("SALE1", lib, "\"DatabaseName\"=\"SALE1\"\n\"Database\"=\"" + file + "\"\n")
+                               + "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\ERP]\n"
                                  "\"Server_Type\"=\"SQL\"\n\"DB_Name\"=\"a \\\"quoted\\\" \\\\ name\"\n";
-        const Run run = runHelper({}, batch);
+        const Run run = runHelper({}, sealed(batch));
         QCOMPARE(run.output, QByteArray("OK\n"));
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")),
-                 QByteArray("[SALE1]\nDriver=Good Driver\nDatabaseName=SALE1\nUsageCount=26\n"));
-        QCOMPARE(box.readFile(QStringLiteral("odbc/odbcinst.ini")),
-                 "[Good Driver]\nDriver=" + files.rootOnly.toUtf8() + "\n");
+        QCOMPARE(box.readFile(u"odbc/odbc.ini"_s), "[SALE1]\nDriver=" + lib + "\nDatabaseName=SALE1\nDatabase=" + file + "\n");
+        QCOMPARE(box.readFile(u"odbc/odbcinst.ini"_s), "[Good Driver]\nDriver=" + lib + "\nUsageCount=26\n");
 
         // Deleting a value and a key, then reading back what the manager keeps.
-        const Run second = runHelper({}, header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\SALE1]\n\"UsageCount\"=-\n"
-                                                  "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\Good Driver]\n");
+        const Run second = runHelper({}, sealed(header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\ERP]\n\"DB_Name\"=-\n"
+                                                         "[-" + drivers + "Good Driver]\n"));
         QCOMPARE(second.output, QByteArray("OK\n"));
-        QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")), QByteArray("[SALE1]\nDriver=Good Driver\nDatabaseName=SALE1\n"));
-        QCOMPARE(box.readFile(QStringLiteral("odbc/odbcinst.ini")), QByteArray());
+        QCOMPARE(box.readFile(u"odbc/odbcinst.ini"_s), QByteArray());
 
-        const Run read = runHelper({QStringLiteral("--read"), QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane")}, {});
+        const Run read = runHelper({u"--read"_s, u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane"_s}, {});
         QCOMPARE(read.exitCode, 0);
         QCOMPARE(read.output, QByteArray("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane]\n\n"
                                          "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA]\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\ERP]\n"
-                                         "\"Server_Type\"=\"SQL\"\n\"DB_Name\"=\"a \\\"quoted\\\" \\\\ name\"\n"));
+                                         "\"Server_Type\"=\"SQL\"\n"));
         QCOMPARE(QFileInfo(box.store()).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
     }
 
+    // One row per way root was made to load, start or write a file of a
+    // user's choosing. %BOX% stands for the sandbox, %PID% for this process.
     void refusesHostileBatches_data()
     {
         QTest::addColumn<QByteArray>("batch");
         QTest::addColumn<QString>("answer");
-        const QString anyone = u"/tmp/norvix-open/libbad.so"_s;
-        QTest::newRow("a key of another program")
-            << header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\n\"x\"=\"y\"\n"
-            << u"ERROR 注册表键 \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Other\" 不是本工具可以修改的键\n"_s;
+        const QByteArray good = "%BOX%/lib/libgood.so";
+        const QByteArray sale1 = sources + "SALE1";
+        const auto notWritten = [&](const QByteArray &key, const char *name) {
+            return u"ERROR 注册表键 \"%1\" 的值 \"%2\" 不是本工具写的值, 以管理员身份不写入它\n"_s.arg(QString::fromUtf8(key), QLatin1String(name));
+        };
+        const auto notLoaded = [](const char *path, const char *why) {
+            return u"ERROR 文件 \"%1\" 不能由管理员加载或启动: %2\n"_s.arg(QLatin1String(path), QString::fromUtf8(why));
+        };
+        QTest::newRow("an extension SQLite loads")
+            << sealed(header + dataSource("SALE1", good, "\"LoadExt\"=\"%BOX%/open/libbad.so\"\n")) << notWritten(sale1, "LoadExt");
+        QTest::newRow("a plugin folder of the MySQL client")
+            << sealed(header + dataSource("SALE1", "%BOX%/lib/libmyodbc5.so", "\"PLUGIN_DIR\"=\"%BOX%/open\"\n"))
+            << notWritten(sale1, "PLUGIN_DIR");
+        QTest::newRow("environment of the connecting process")
+            << sealed(header + dataSource("SALE1", good, "\"DMEnvAttr\"=\"SQL_ATTR_UNIXODBC_ENVATTR={TDSDUMP=/tmp/x}\"\n"))
+            << notWritten(sale1, "DMEnvAttr");
+        QTest::newRow("a connection attribute of the driver manager")
+            << sealed(header + "[" + drivers + "Good]\n\"Driver\"=\"" + good + "\"\n\"DMConnAttr\"=\"x\"\n")
+            << notWritten(drivers + "Good", "DMConnAttr");
+        QTest::newRow("a driver log with the password")
+            << sealed(header + dataSource("SALE1", good, "\"CommLog\"=\"1\"\n")) << notWritten(sale1, "CommLog");
+        QTest::newRow("a trace of every call")
+            << sealed(header + dataSource("SALE1", good, "\"TraceFile\"=\"/etc/shadow\"\n")) << notWritten(sale1, "TraceFile");
+        QTest::newRow("a command line the loader does not write")
+            << sealed(header + dataSource("SALE1", "%BOX%/lib/libdbodbc9.so", "\"StartLine\"=\"/bin/sh\"\n"))
+            << notWritten(sale1, "StartLine");
+        QTest::newRow("values of a data source without its driver")
+            << sealed(header + "[" + sale1 + "]\n\"DatabaseName\"=\"x\"\n") << notWritten(sale1, "DatabaseName");
+        QTest::newRow("a driver by an entry's name")
+            << sealed(header + dataSource("SALE1", "SQLite3")) << notLoaded("SQLite3", "不是绝对路径");
+        QTest::newRow("a driver through a symbolic link")
+            << sealed(header + dataSource("SALE1", "%BOX%/link/libgood.so")) << notLoaded("%BOX%/link/libgood.so", "经过符号链接");
+        QTest::newRow("a driver in another mount namespace")
+            << sealed(header + dataSource("SALE1", "/proc/%PID%/root" + good))
+            << notLoaded("/proc/%PID%/root%BOX%/lib/libgood.so", "位于 /proc 之中");
+        QTest::newRow("a root-owned driver in a sticky folder")
+            << sealed(header + "[" + drivers + "Good]\n\"Setup\"=\"%BOX%/sticky/libgood.so\"\n")
+            << notLoaded("%BOX%/sticky/libgood.so", "位于粘滞位文件夹 (如 /tmp) 之中, 其他用户可以在那里重新创建它");
+        QTest::newRow("a driver anyone may replace")
+            << sealed(header + dataSource("SALE1", "%BOX%/open/libbad.so"))
+            << notLoaded("%BOX%/open/libbad.so", "它或它上面的文件夹可以被 root 以外的用户修改");
+        QTest::newRow("a driver of another user")
+            << sealed(header + "[" + drivers + "Good]\n\"Driver\"=\"%BOX%/theirs/libtheirs.so\"\n")
+            << notLoaded("%BOX%/theirs/libtheirs.so", "它或它上面的文件夹不属于 root");
+        QTest::newRow("a Firebird client anyone may replace")
+            << sealed(header + dataSource("SALE1", "%BOX%/lib/libOdbcFb.so", "\"Client\"=\"%BOX%/open/libbad.so\"\n"))
+            << notLoaded("%BOX%/open/libbad.so", "它或它上面的文件夹可以被 root 以外的用户修改");
+        const QString notEngine = u"ERROR Start 的值 \"%1\" 不是数据库引擎加上本工具使用的参数\n"_s;
+        const QByteArray engine = dataSource("SALE1", "%BOX%/lib/libdbodbc9.so", "\"Start\"=\"");
+        QTest::newRow("an engine started by a shell")
+            << sealed(header + engine + "/bin/sh -c \\\"touch /x\\\" -qi\"\n") << notEngine.arg(u"/bin/sh -c \"touch /x\" -qi"_s);
+        QTest::newRow("an engine started by env")
+            << sealed(header + engine + "/usr/bin/env /tmp/x\"\n") << notEngine.arg(u"/usr/bin/env /tmp/x"_s);
+        QTest::newRow("the engine with other switches")
+            << sealed(header + engine + "%BOX%/lib/rteng9 -x -qi\"\n") << notEngine.arg(u"%BOX%/lib/rteng9 -x -qi"_s);
+        QTest::newRow("a database file the driver would create")
+            << sealed(header + dataSource("SALE1", good, "\"Database\"=\"%BOX%/data/nologin\"\n"))
+            << u"ERROR 数据库文件 \"%BOX%/data/nologin\" 必须是已经存在的普通文件: 不存在\n"_s;
+        QTest::newRow("a driver list entry that is not a mark")
+            << sealed(header + "[" + drivers + "ODBC Drivers]\n\"Good\"=\"%BOX%/open/libbad.so\"\n")
+            << u"ERROR 值 \"Good\" 不能是 \"%BOX%/open/libbad.so\"\n"_s;
+        QTest::newRow("tracing of every ODBC program")
+            << sealed(header + "[" + drivers + "ODBC]\n\"Trace\"=\"Yes\"\n")
+            << u"ERROR odbcinst.ini 的 [ODBC] 节是驱动程序管理器自己的设置, 助手程序不修改它\n"_s;
+        QTest::newRow("a key of another program") << sealed(header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\n\"x\"=\"y\"\n")
+                                                  << u"ERROR 注册表键 \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Other\" 不是本工具可以修改的键\n"_s;
         QTest::newRow("the data sources' own key")
-            << header + "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI]\n"
+            << sealed(header + "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI]\n")
             << u"ERROR 注册表键 \"HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\" 不是本工具可以修改的键\n"_s;
         QTest::newRow("the profiles' own key")
-            << header + "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\]\n"
+            << sealed(header + "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\]\n")
             << u"ERROR 注册表键 \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\\" 不是本工具可以修改的键\n"_s;
         QTest::newRow("a data-source name the driver manager misreads")
-            << header + dataSource(u"a;b"_s, u"Good Driver"_s)
-            << u"ERROR 名称 \"a;b\"含有数据源名称不允许的字符 \";\"\n"_s;
+            << sealed(header + dataSource("a;b", good)) << u"ERROR 名称 \"a;b\"含有数据源名称不允许的字符 \";\"\n"_s;
         QTest::newRow("a reserved name")
-            << header + dataSource(u"default"_s, u"Good Driver"_s)
+            << sealed(header + dataSource("default", good))
             << u"ERROR 名称 \"default\" 是 ODBC 配置文件中有专门用途的节, 不能用作数据源名称\n"_s;
         QTest::newRow("a profile below a profile")
-            << header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\a\\b]\n\"DB_Name\"=\"x\"\n"
+            << sealed(header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\a\\b]\n\"DB_Name\"=\"x\"\n")
             << u"ERROR 注册表键 \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\a\\b\" 太深: 这里只有一层键\n"_s;
-        QTest::newRow("a driver file anyone may replace")
-            << header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\Bad]\n\"Driver\"=\"" + anyone.toUtf8() + "\"\n"
-            << u"ERROR 文件 \"/tmp/norvix-open/libbad.so\" 不是只有 root 可以修改的现有普通文件 (需要绝对路径)\n"_s;
-        QTest::newRow("a driver file by a relative name")
-            << header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\Bad]\n\"Setup\"=\"libbad.so\"\n"
-            << u"ERROR 文件 \"libbad.so\" 不是只有 root 可以修改的现有普通文件 (需要绝对路径)\n"_s;
-        QTest::newRow("a data source naming a library anyone may replace")
-            << header + dataSource(u"SALE1"_s, anyone)
-            << u"ERROR 文件 \"/tmp/norvix-open/libbad.so\" 不是只有 root 可以修改的现有普通文件 (需要绝对路径)\n"_s;
-        QTest::newRow("an engine anyone may replace")
-            << header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\SALE1]\n\"Start\"=\"\\\"/tmp/norvix-open/rt eng9\\\" -c 8m\"\n"
-            << u"ERROR 文件 \"/tmp/norvix-open/rt eng9\" 不是只有 root 可以修改的现有普通文件 (需要绝对路径)\n"_s;
-        QTest::newRow("tracing of every ODBC program")
-            << header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC]\n\"Trace\"=\"Yes\"\n"
-            << u"ERROR odbcinst.ini 的 [ODBC] 节是驱动程序管理器自己的设置, 助手程序不修改它\n"_s;
-        QTest::newRow("a driver log over any file")
-            << header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\SALE1]\n\"DumpFile\"=\"/etc/shadow\"\n"
-            << u"ERROR 值 \"DumpFile\" 会让驱动程序写入或加载它指定的文件, 助手程序不写这个值\n"_s;
         QTest::newRow("a good key beside a bad one")
-            << header + dataSource(u"SALE1"_s, u"Good Driver"_s) + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft]\n\"x\"=\"y\"\n"
+            << sealed(header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\ERP]\n\"DB_Name\"=\"x\"\n"
+                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft]\n\"x\"=\"y\"\n")
             << u"ERROR 注册表键 \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\" 不是本工具可以修改的键\n"_s;
         QTest::newRow("a value line break smuggled in")
-            << header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\SALE1]\n\"Driver\"=\"x\n\"DumpFile\"=\"/tmp/q\"\n"
+            << sealed(header + "[" + sale1 + "]\n\"Driver\"=\"x\n\"DumpFile\"=\"/tmp/q\"\n")
             << u"ERROR 输入无法使用: 第 3 行的值既不是字符串, 也不是 dword 或 -\n"_s;
-        QTest::newRow("garbage") << QByteArray("\x01\x02 rm -rf /\n")
+        const QString incomplete = u"ERROR 输入无法使用: 输入不完整: 最后一行不是 \";END 字节数\", 或者字节数与前面的内容不符 (发送方可能中途退出)\n"_s;
+        const QByteArray profiles = header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\A]\n\"DB_Name\"=\"a\"\n"
+                                           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\B]\n\"DB_Name\"=\"b\"\n";
+        QTest::newRow("a batch cut short") << sealed(profiles).first(profiles.size() - 30) << incomplete;
+        QTest::newRow("a batch without its end") << profiles << incomplete;
+        QTest::newRow("an end that counts more") << profiles + ";END " + QByteArray::number(profiles.size() + 1) + '\n' << incomplete;
+        QTest::newRow("garbage") << sealed("\x01\x02 rm -rf /\n")
                                  << u"ERROR 输入无法使用: 第 1 行不是文件头 \"Windows Registry Editor Version 5.00\"\n"_s;
-        QTest::newRow("not UTF-8") << header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\\xff]\n"
-                                   << u"ERROR 输入无法使用: 输入不是 UTF-8 文本\n"_s;
-        QTest::newRow("a value outside any key") << header + "\"Driver\"=\"x\"\n"
+        QTest::newRow("not UTF-8") << sealed(header + "[" + sources + "\xff]\n") << u"ERROR 输入无法使用: 输入不是 UTF-8 文本\n"_s;
+        QTest::newRow("a value outside any key") << sealed(header + "\"Driver\"=\"x\"\n")
                                                  << u"ERROR 输入无法使用: 第 2 行的值不属于任何键\n"_s;
+        QByteArray many = header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\A]\n";
+        for (int i = 0; i < 50001; ++i)
+            many += "\"DB_Name\"=-\n";
+        QTest::newRow("more operations than a batch holds")
+            << sealed(many) << u"ERROR 一批修改有 50001 项, 超过 50000 项, 不是本工具的一批修改\n"_s;
         QByteArray big = header;
         while (big.size() <= 1024 * 1024)
             big += "; padding of a batch that is far larger than any the tools send\n";
-        QTest::newRow("over 1 MiB") << big << u"ERROR 输入超过 1 MiB, 不是本工具的一批修改\n"_s;
+        QTest::newRow("over 1 MiB") << sealed(big) << u"ERROR 输入超过 1 MiB, 不是本工具的一批修改\n"_s;
     }
 
     void refusesHostileBatches()
@@ -165,25 +236,39 @@ private slots:
         QFETCH(QByteArray, batch);
         QFETCH(QString, answer);
         Sandbox box;
-        makeDriverFiles(box);
-        QDir(u"/tmp/norvix-open"_s).removeRecursively();
-        QVERIFY(QDir().mkpath(u"/tmp/norvix-open"_s));
-        ::chmod("/tmp/norvix-open", 0777);
-        QFile planted(u"/tmp/norvix-open/libbad.so"_s);
-        QVERIFY(planted.open(QIODevice::WriteOnly));
-        planted.close();
+        makeFiles(box);
         const QByteArray ini = "; the administrator's note\n[Kept]\nDriver=Kept Driver\n";
         QVERIFY(box.writeFile(u"odbc/odbc.ini"_s, ini));
         QVERIFY(box.writeFile(u"odbc/odbcinst.ini"_s, ini));
         QVERIFY(box.writeFile(u"registry.reg"_s, header));
-
-        const Run run = runHelper({}, batch);
-        QDir(u"/tmp/norvix-open"_s).removeRecursively();
-        QCOMPARE(QString::fromUtf8(run.output), answer);
+        const QByteArray pid = QByteArray::number(::getpid());
+        // The end line counts the text as sent, so it is sealed again after the names are filled in.
+        const qsizetype end = batch.lastIndexOf(";END ");
+        const bool sealedRight = end >= 0 && batch.endsWith('\n') && sealed(batch.first(end)) == batch;
+        QByteArray text = (sealedRight ? batch.first(end) : batch).replace("%BOX%", box.root().toUtf8()).replace("%PID%", pid);
+        const Run run = runHelper({}, sealedRight ? sealed(text) : text);
+        QCOMPARE(QString::fromUtf8(run.output), QString(answer).replace(u"%BOX%"_s, box.root()).replace(u"%PID%"_s, QString::fromLatin1(pid)));
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(box.readFile(u"odbc/odbc.ini"_s), ini);
         QCOMPARE(box.readFile(u"odbc/odbcinst.ini"_s), ini);
         QCOMPARE(box.readFile(u"registry.reg"_s), header);
+    }
+
+    // A file system a user may mount (removable media, an image, FUSE) is
+    // mounted nosuid: a root-owned library there is still the user's choice.
+    void refusesALibraryOnANosuidMount()
+    {
+        Sandbox box;
+        const QByteArray folder = QFile::encodeName(box.path(u"media"_s));
+        QVERIFY(QDir().mkpath(box.path(u"media"_s)));
+        QVERIFY2(::mount("tmpfs", folder.constData(), "tmpfs", MS_NOSUID, "size=64k,mode=0755") == 0, std::strerror(errno));
+        const auto unmount = qScopeGuard([&] { ::umount2(folder.constData(), MNT_DETACH); });
+        QVERIFY(box.writeFile(u"media/libgood.so"_s, "\x7f" "ELF"));
+        const QByteArray lib = box.path(u"media/libgood.so"_s).toUtf8();
+        const Run run = runHelper({}, sealed(header + "[" + drivers + "Good]\n\"Driver\"=\"" + lib + "\"\n"));
+        QCOMPARE(QString::fromUtf8(run.output),
+                 u"ERROR 文件 \"%1\" 不能由管理员加载或启动: 位于以 nosuid 挂载的文件系统上 (用户可以挂载的那种)\n"_s.arg(QString::fromUtf8(lib)));
+        QVERIFY(!QFileInfo::exists(box.odbcinstIni()));
     }
 
     void readsOnlyTheToolsKeys_data()
@@ -244,43 +329,82 @@ private slots:
     }
 
     // Root started with a user's variables (sudo -E) must not write where that
-    // user chose.
+    // user chose. The value is the variable's text, %1 the folder it names.
     void refusesLocationsOthersMayChange_data()
     {
         QTest::addColumn<QByteArray>("variable");
-        QTest::addColumn<QString>("folderMode"); // of the folder the variable names
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("folderMode");
         QTest::addColumn<bool>("ownedByNobody");
-        QTest::addColumn<QString>("answer");
-        const QString refused = u"ERROR 以管理员身份运行时不使用环境变量 %1 指定的位置 \"%2\": "
-                                u"它或它上面的文件夹不属于 root, 或者其他用户可以修改\n"_s;
-        QTest::newRow("store in a folder anyone may write") << QByteArray("NORVIX_REGISTRY") << u"0777"_s << false << refused;
-        QTest::newRow("ODBC files in a folder of another user") << QByteArray("ODBCSYSINI") << u"0755"_s << true << refused;
-        QTest::newRow("ODBC files in a group-writable folder") << QByteArray("ODBCSYSINI") << u"0775"_s << false << refused;
-        QTest::newRow("settings of another user") << QByteArray("XDG_CONFIG_HOME") << u"0755"_s << true << refused;
-        QTest::newRow("temporary files in a sticky folder") << QByteArray("TMPDIR") << u"1777"_s << false << u"OK\n"_s;
+        QTest::addColumn<QString>("why"); // empty: used
+        QTest::newRow("store in a folder anyone may write")
+            << QByteArray("NORVIX_REGISTRY") << u"%1/registry.reg"_s << 0777 << false << u"它或它上面的文件夹可以被 root 以外的用户修改"_s;
+        QTest::newRow("store of another kind")
+            << QByteArray("NORVIX_REGISTRY") << u"%1/override.conf"_s << 0755 << false << u"不是 .reg 文件"_s;
+        QTest::newRow("ODBC files in a folder of another user")
+            << QByteArray("ODBCSYSINI") << u"%1"_s << 0755 << true << u"它或它上面的文件夹不属于 root"_s;
+        QTest::newRow("ODBC files in a group-writable folder")
+            << QByteArray("ODBCSYSINI") << u"%1"_s << 0775 << false << u"它或它上面的文件夹可以被 root 以外的用户修改"_s;
+        QTest::newRow("ODBC files in a sticky folder")
+            << QByteArray("ODBCSYSINI") << u"%1"_s << 01777 << false << u"是粘滞位文件夹, 其他用户可以在里面创建文件"_s;
+        QTest::newRow("ODBC files through a symbolic link")
+            << QByteArray("ODBCSYSINI") << u"%1-link"_s << 0755 << false << u"经过符号链接"_s;
+        QTest::newRow("a driver file of another kind")
+            << QByteArray("ODBCINSTINI") << u"override.conf"_s << 0755 << false << u"不是 .ini 文件"_s;
+        QTest::newRow("a driver file in another folder")
+            << QByteArray("ODBCINSTINI") << u"../chosen/odbcinst.ini"_s << 0755 << false << u"不是单独的文件名"_s;
+        QTest::newRow("the user file of root's data sources in a sticky folder")
+            << QByteArray("ODBCINI") << u"%1/odbc.ini"_s << 01777 << false << u"是粘滞位文件夹, 其他用户可以在里面创建文件"_s;
+        QTest::newRow("settings of another user")
+            << QByteArray("XDG_CONFIG_HOME") << u"%1"_s << 0755 << true << u"它或它上面的文件夹不属于 root"_s;
+        QTest::newRow("a sandbox only root may enter") << QByteArray("ODBCSYSINI") << u"%1"_s << 0700 << false << QString();
+        QTest::newRow("temporary files in a sticky folder") << QByteArray("TMPDIR") << u"%1"_s << 01777 << false << QString();
     }
 
     void refusesLocationsOthersMayChange()
     {
         QFETCH(QByteArray, variable);
-        QFETCH(QString, folderMode);
+        QFETCH(QString, value);
+        QFETCH(int, folderMode);
         QFETCH(bool, ownedByNobody);
-        QFETCH(QString, answer);
+        QFETCH(QString, why);
         Sandbox box;
         const QString folder = box.path(u"chosen"_s);
         QVERIFY(QDir().mkpath(folder));
-        QVERIFY(::chmod(QFile::encodeName(folder).constData(), folderMode.toUInt(nullptr, 8)) == 0);
+        QVERIFY(QFile::link(folder, folder + u"-link"_s));
+        chmodPath(folder, mode_t(folderMode));
         if (ownedByNobody)
-            QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
-        const QString value = variable == "NORVIX_REGISTRY" ? folder + u"/registry.reg"_s : folder;
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        const QString text = value.contains(u"%1"_s) ? value.arg(folder) : value;
         const QByteArray old = qgetenv(variable.constData());
-        qputenv(variable.constData(), value.toUtf8());
+        qputenv(variable.constData(), text.toUtf8());
         const QByteArray batch = header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\ERP]\n\"DB_Name\"=\"x\"\n";
-        const Run run = runHelper({}, batch);
+        const Run run = runHelper({}, sealed(batch));
         qputenv(variable.constData(), old);
-        const bool refused = answer.startsWith(u"ERROR"_s);
-        QCOMPARE(QString::fromUtf8(run.output), refused ? answer.arg(QString::fromLatin1(variable), value) : answer);
-        QCOMPARE(QFileInfo::exists(box.store()) || QFileInfo::exists(folder + u"/registry.reg"_s), !refused);
+        const QString refused = u"ERROR 以管理员身份运行时不使用环境变量 %1 指定的位置 \"%2\": %3\n"_s;
+        QCOMPARE(QString::fromUtf8(run.output), why.isEmpty() ? u"OK\n"_s : refused.arg(QString::fromLatin1(variable), text, why));
+        QCOMPARE(QFileInfo::exists(box.store()) || QFileInfo::exists(folder + u"/registry.reg"_s), why.isEmpty());
+    }
+
+    // Who asked and which keys, for the system log; never a value.
+    void recordsWhoChangedWhat()
+    {
+        platform::RegistryBatch batch;
+        const QString profile = u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\ERP"_s;
+        batch.setString(profile, u"DB_User"_s, u"secret-user"_s);
+        batch.setString(profile, u"DB_PWD"_s, u"secret-password"_s);
+        batch.deleteKey(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\OLD"_s);
+        QCOMPARE(helper::batchRecord(batch, u"uid 1000"_s),
+                 QStringList{u"uid 1000 提交的一批修改 (1/1): 设置 HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\ERP: DB_User, "
+                             "DB_PWD; 删除键 HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\OLD"_s});
+        platform::RegistryBatch large;
+        for (int i = 0; i < 3000; ++i)
+            large.setString(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\P"_s + QString::number(i), u"DB_PWD"_s, u"pw"_s);
+        const QStringList lines = helper::batchRecord(large, u"uid 1000"_s);
+        QVERIFY(lines.size() > 1);
+        for (const QString &line : lines)
+            QVERIFY2(line.toUtf8().size() < 1024 && !line.contains(u"pw,"_s) && !line.endsWith(u"pw"_s), qPrintable(line));
+        QVERIFY(lines.back().endsWith(u"TETHRA\\P2999: DB_PWD"_s));
     }
 };
 

@@ -7,29 +7,34 @@
 
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace platform {
 namespace {
 
-enum class Kind { File, Folder };
+const Trust configFolder{Trust::Target::Folder, true, false, false};
 
-// What does not exist yet is as safe as the folder it would be made in.
-bool trusted(const QString &path, Kind kind)
+// A file that need not exist yet: its folder, or the nearest folder above
+// that exists, where it would be made.
+Status fileOfKind(const QString &path, QStringView extension)
 {
-    if (!QDir::isAbsolutePath(path))
-        return false;
-    QString existing = QDir::cleanPath(path);
-    while (!QFileInfo::exists(existing)) {
-        existing = QFileInfo(existing).absolutePath();
-        kind = Kind::Folder;
-    }
-    return kind == Kind::File ? onlyRootCanChange(existing) : onlyRootCanChangeFolder(existing);
+    if (!path.endsWith(extension))
+        return Status::failure(u"不是 %1 文件"_s.arg(extension));
+    QString folder = QDir::cleanPath(path);
+    do
+        folder = QFileInfo(folder).path();
+    while (folder != u"/"_s && !QFileInfo::exists(folder));
+    if (Status s = checkRootOnly(folder, configFolder); !s)
+        return s;
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return checkRootOnly(path, {Trust::Target::File, true, false, false});
+    return {};
 }
 
-Status refused(const char *variable, const QString &path)
+Status refused(const char *variable, const QString &path, const Status &why)
 {
-    return Status::failure(QStringLiteral("以管理员身份运行时不使用环境变量 %1 指定的位置 \"%2\": "
-                                          "它或它上面的文件夹不属于 root, 或者其他用户可以修改")
-                               .arg(QLatin1String(variable), path));
+    return Status::failure(u"以管理员身份运行时不使用环境变量 %1 指定的位置 \"%2\": %3"_s.arg(
+        QLatin1String(variable), path, why.reason()));
 }
 
 } // namespace
@@ -38,28 +43,46 @@ Status checkRootEnvironment()
 {
     if (::geteuid() != 0)
         return {};
-    struct Location
+    const QString sysini = qEnvironmentVariable("ODBCSYSINI");
+    const QString odbcinst = qEnvironmentVariable("ODBCINSTINI");
+    if (!sysini.isEmpty()) {
+        const QDir folder(sysini);
+        Status s = checkRootOnly(QDir::cleanPath(sysini), configFolder);
+        for (const QString &file : {u"odbc.ini"_s, odbcinst.isEmpty() ? u"odbcinst.ini"_s : QString()})
+            if (s && !file.isEmpty())
+                s = fileOfKind(folder.filePath(file), u".ini");
+        if (!s)
+            return refused("ODBCSYSINI", sysini, s);
+    }
+    if (!odbcinst.isEmpty()) {
+        // The driver manager joins it to ODBCSYSINI: a file name, nothing more.
+        Status s = odbcinst.contains(u'/') ? Status::failure(u"不是单独的文件名"_s)
+                                           : fileOfKind(QDir(sysini.isEmpty() ? u"/etc"_s : sysini).filePath(odbcinst),
+                                                        u".ini");
+        if (!s)
+            return refused("ODBCINSTINI", odbcinst, s);
+    }
+    const struct
     {
         const char *variable;
-        Kind kind;
-    };
-    const Location locations[] = {{"ODBCINI", Kind::File},        {"ODBCSYSINI", Kind::Folder},
-                                  {"NORVIX_REGISTRY", Kind::File}, {"TMPDIR", Kind::Folder},
-                                  {"XDG_CONFIG_HOME", Kind::Folder}};
-    for (const Location &l : locations) {
-        const QString value = qEnvironmentVariable(l.variable);
-        if (!value.isEmpty() && !trusted(value, l.kind))
-            return refused(l.variable, value);
+        QStringView extension;
+    } files[] = {{"ODBCINI", u".ini"}, {"NORVIX_REGISTRY", u".reg"}};
+    for (const auto &f : files) {
+        const QString value = qEnvironmentVariable(f.variable);
+        if (!value.isEmpty())
+            if (Status s = fileOfKind(value, f.extension); !s)
+                return refused(f.variable, value, s);
     }
-    const QString odbcinst = qEnvironmentVariable("ODBCINSTINI");
-    if (!odbcinst.isEmpty()) {
-        const QString path = QDir(qEnvironmentVariable("ODBCSYSINI", QStringLiteral("/etc"))).filePath(odbcinst);
-        if (!trusted(path, Kind::File))
-            return refused("ODBCINSTINI", odbcinst);
+    const Trust folder{Trust::Target::Folder, true, true, false};
+    for (const char *variable : {"TMPDIR", "XDG_CONFIG_HOME"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (!value.isEmpty())
+            if (Status s = checkRootOnly(QDir::cleanPath(value), folder); !s)
+                return refused(variable, value, s);
     }
-    for (const QString &folder : qEnvironmentVariable("XDG_CONFIG_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts))
-        if (!trusted(folder, Kind::Folder))
-            return refused("XDG_CONFIG_DIRS", folder);
+    for (const QString &value : qEnvironmentVariable("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts))
+        if (Status s = checkRootOnly(QDir::cleanPath(value), folder); !s)
+            return refused("XDG_CONFIG_DIRS", value, s);
     return {};
 }
 

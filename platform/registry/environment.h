@@ -4,11 +4,15 @@
 
 namespace platform {
 
-// Running as root, a location taken from the environment (ODBCINI, ODBCSYSINI,
-// ODBCINSTINI, NORVIX_REGISTRY, TMPDIR, XDG_CONFIG_HOME, XDG_CONFIG_DIRS) is
-// used only when it and every folder above it belong to root and no one else
-// may write them: sudo -E and the like hand root the invoking user's
-// variables. A failure names the variable. Not root: always success.
+// Running as root, a location taken from the environment is used only when
+// root alone can have put it there: sudo -E and the like hand root the
+// invoking user's variables. ODBCSYSINI names a folder, ODBCINI an ".ini" file,
+// ODBCINSTINI an ".ini" file name in ODBCSYSINI, NORVIX_REGISTRY a ".reg" file:
+// each in a folder that belongs to root, that no one else may write and that
+// is not sticky, reached without links. TMPDIR, XDG_CONFIG_HOME and
+// XDG_CONFIG_DIRS name folders that only root may change. A failure names the
+// variable. Not root: always success. Checked again at each commit as root,
+// since what the names lead to may change after start-up.
 Status checkRootEnvironment();
 
 } // namespace platform

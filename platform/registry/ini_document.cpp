@@ -406,9 +406,11 @@ void IniDocument::insertLine(int at, const QByteArray &content)
     moveStarts(at, before.size() + content.size() + m_eol.size());
     m_starts.insert(at, where + before.size());
     // The index moves with the lines: the new line belongs to the section of
-    // the line before it.
-    for (Section &section : m_sections) {
-        for (int *line : {&section.header, &section.end, &section.lastEntry}) {
+    // the line before it. Sections lie in file order, so those that end
+    // before the new line, and all before them, stay as they are: a batch
+    // that appends is not slowed by the sections above.
+    for (qsizetype s = m_sections.size() - 1; s >= 0 && m_sections[s].end >= at; --s) {
+        for (int *line : {&m_sections[s].header, &m_sections[s].end, &m_sections[s].lastEntry}) {
             if (*line >= at)
                 ++*line;
         }

@@ -1,5 +1,7 @@
 #include "platform/registry/locked_file.h"
 
+#include "platform/registry/descriptor.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -31,31 +33,6 @@ QByteArray native(const QString &path)
 {
     return QFile::encodeName(path);
 }
-
-// Closes a descriptor when it goes out of scope.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) { }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-    // Closes now, for the caller to see a late write error; 0 or errno.
-    int close()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
-};
 
 // 0 or errno.
 int writeAll(int fd, const QByteArray &bytes)
@@ -259,8 +236,11 @@ Status FileWriteLock::acquire()
     struct stat st;
     if (::fstat(m_fd, &st) != 0)
         return failure(errno);
-    if (!S_ISREG(st.st_mode))
-        return Status::failure(QStringLiteral("无法锁定 %1: 锁文件不是普通文件").arg(m_path));
+    // A hard link to another file, or another user's file, is not ours to
+    // chown and chmod below: the lock is root's, ours or the file owner's.
+    const bool ownLock = st.st_uid == 0 || st.st_uid == ::geteuid() || (exists && st.st_uid == guarded.st_uid);
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || !ownLock)
+        return Status::failure(QStringLiteral("无法锁定 %1: 锁文件不是只有一个链接、属于 root 或文件所有者的普通文件").arg(m_path));
     // Tighten a lock file made by an older version, or made before the file existed.
     const bool root = ::geteuid() == 0;
     if (exists && root && (st.st_uid != guarded.st_uid || st.st_gid != guarded.st_gid)

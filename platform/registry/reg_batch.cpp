@@ -55,7 +55,24 @@ std::optional<QByteArray> batchToReg(const RegistryBatch &batch, QString *reason
             out += regQuoted(op.value.text);
         out += QLatin1Char('\n');
     }
-    return out.toUtf8();
+    QByteArray bytes = out.toUtf8();
+    return bytes + ";END " + QByteArray::number(bytes.size()) + '\n';
+}
+
+std::optional<QByteArrayView> completeBatchText(QByteArrayView input, QString *reason)
+{
+    QByteArrayView rest = input;
+    if (rest.endsWith('\n'))
+        rest.chop(1);
+    const qsizetype start = rest.lastIndexOf('\n') + 1;
+    const QByteArrayView last = rest.sliced(start);
+    bool number = false;
+    const qsizetype length = last.startsWith(";END ") ? last.sliced(5).toLongLong(&number) : -1;
+    if (!number || length != start || last.sliced(5) != QByteArray::number(length)) {
+        *reason = QStringLiteral("输入不完整: 最后一行不是 \";END 字节数\", 或者字节数与前面的内容不符 (发送方可能中途退出)");
+        return std::nullopt;
+    }
+    return input.first(start);
 }
 
 std::optional<RegistryBatch> batchFromReg(QByteArrayView text, QString *reason)

@@ -1,5 +1,7 @@
 #include "platform/registry/registry.h"
 
+#include "platform/registry/allowlist.h"
+#include "platform/registry/environment.h"
 #include "platform/registry/ini_document.h"
 #include "platform/registry/locked_file.h"
 #include "platform/registry/odbc_keys.h"
@@ -10,6 +12,8 @@
 
 #include <algorithm>
 #include <map>
+
+#include <unistd.h>
 
 namespace platform {
 
@@ -247,6 +251,12 @@ Status Registry::commit(const RegistryBatch &batch)
         if (op.kind == Op::Kind::DeleteKey && r->file->format == StoredFile::Format::Store && r->path.size() < 2)
             return Status::failure(QStringLiteral("不能删除 HKEY_LOCAL_MACHINE 本身"));
         routes.push_back(*r);
+    }
+    if (m_checkAsRoot && ::geteuid() == 0) {
+        if (Status s = checkRootEnvironment(); !s)
+            return s;
+        if (Status s = checkRootBatch(batch); !s)
+            return s;
     }
     if (m_elevation) {
         const Status s = m_elevation->commit(batch);

@@ -88,6 +88,11 @@ public:
 
     const Files &files() const { return m_files; }
 
+    // From now on, a commit made as root first checks the environment's
+    // locations again and the batch against what root writes
+    // (checkRootBatch): the rule of every program of the tools.
+    void checkCommitsAsRoot() { m_checkAsRoot = true; }
+
     std::optional<QString> getString(const QString &key, const QString &name);
     // Direct subkeys in creation order, or nothing when the key cannot be opened.
     std::optional<QStringList> listSubkeys(const QString &key);
@@ -124,6 +129,7 @@ private:
     Files m_files;
     std::vector<std::unique_ptr<StoredFile>> m_stored;
     std::unique_ptr<Elevation> m_elevation;
+    bool m_checkAsRoot = false;
 };
 
 } // namespace platform

@@ -38,15 +38,17 @@ private slots:
     void writesGoThroughTheHelper()
     {
         Sandbox box;
+        QVERIFY(box.writeFile(u"lib/libsale.so"_s, "\x7f" "ELF"));
+        const QString driver = box.path(u"lib/libsale.so"_s);
         auto registry = throughTheHelper(box, box.store());
         platform::RegistryBatch batch;
         batch.setString(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\SALE1"_s, u"DatabaseName"_s, u"SALE1"_s);
-        batch.setString(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\SALE1"_s, u"Driver"_s, u"SQLite3"_s);
+        batch.setString(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\SALE1"_s, u"Driver"_s, driver);
         QVERIFY(registry->commit(batch));
-        QCOMPARE(box.readFile(u"odbc/odbc.ini"_s), QByteArray("[SALE1]\nDatabaseName=SALE1\nDriver=SQLite3\n"));
+        QCOMPARE(box.readFile(u"odbc/odbc.ini"_s), "[SALE1]\nDatabaseName=SALE1\nDriver=" + driver.toUtf8() + '\n');
         // What the helper wrote is what the registry reads next.
         QCOMPARE(registry->getString(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\SALE1"_s, u"Driver"_s),
-                 std::optional<QString>(u"SQLite3"_s));
+                 std::optional<QString>(driver));
     }
 
     void theHelpersRefusalIsTheReason()

@@ -119,6 +119,9 @@ private slots:
     void killedWriterNeverOrphansADataSource();
     void unreadableFileIsNotWritten();
     void onlyWritersMayOpenTheLock();
+    void refusesALockThatIsNotItsOwn_data();
+    void refusesALockThatIsNotItsOwn();
+    void rootCommitsCheckTheEnvironmentEachTime();
     void replaceKeepsTheOwner();
     void fullDiskIsReportedAsSuch();
     void driverManagerUsesWhatWeWrite();
@@ -257,6 +260,71 @@ void tst_RegistryProcesses::onlyWritersMayOpenTheLock()
     });
     QCOMPARE(code, 1);
     QCOMPARE(text, QByteArray("Permission denied"));
+}
+
+// Root chowns and chmods the lock: it must be a file of its own, not a
+// link to another file or another user's file.
+void tst_RegistryProcesses::refusesALockThatIsNotItsOwn_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // %1: the guarded file
+    const QString notOwn = QStringLiteral("无法锁定 %1: 锁文件不是只有一个链接、属于 root 或文件所有者的普通文件");
+    QTest::newRow("a hard link to another file") << QStringLiteral("hard link") << notOwn;
+    QTest::newRow("another user's file") << QStringLiteral("theirs") << notOwn;
+    QTest::newRow("a symbolic link") << QStringLiteral("symbolic link")
+                                     << QStringLiteral("无法锁定 %1: 符号链接层数过多 (Too many levels of symbolic links)");
+}
+
+void tst_RegistryProcesses::refusesALockThatIsNotItsOwn()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root, to give the lock another owner");
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    Sandbox box;
+    QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), "[Sales]\nDriver=x\n"));
+    QVERIFY(box.writeFile(QStringLiteral("other"), "not a lock"));
+    const QByteArray other = QFile::encodeName(box.path(QStringLiteral("other")));
+    const QByteArray lock = QFile::encodeName(box.odbcIni() + QStringLiteral(".lock"));
+    if (kind == QStringLiteral("hard link"))
+        QCOMPARE(::link(other.constData(), lock.constData()), 0);
+    else if (kind == QStringLiteral("symbolic link"))
+        QCOMPARE(::symlink(other.constData(), lock.constData()), 0);
+    else
+        QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini.lock"), {}) && ::chown(lock.constData(), 65534, 65534) == 0);
+    QCOMPARE(::chown(QFile::encodeName(box.odbcIni()).constData(), 1, 1), 0);
+    const auto status = Registry().setString(sourcesRoot + QStringLiteral("\\Sales"), QStringLiteral("Driver"), QStringLiteral("y"));
+    QCOMPARE(status.reason(), reason.arg(box.odbcIni()));
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")), QByteArray("[Sales]\nDriver=x\n"));
+    const struct stat st = statOf(box.path(QStringLiteral("other")));
+    QCOMPARE(st.st_uid, uid_t(0));
+    QCOMPARE(st.st_mode & 07777, mode_t(0644));
+}
+
+// What the environment names is checked at every commit, not once: a folder
+// swapped for a link after the first commit is refused at the second.
+void tst_RegistryProcesses::rootCommitsCheckTheEnvironmentEachTime()
+{
+    if (::geteuid() != 0)
+        QSKIP("the checks are root's");
+    Sandbox box;
+    const QString folder = box.path(QStringLiteral("store"));
+    QVERIFY(QDir().mkpath(folder));
+    qputenv("NORVIX_REGISTRY", QFile::encodeName(folder + QStringLiteral("/registry.reg")));
+    Registry registry;
+    registry.checkCommitsAsRoot();
+    const QString profile = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\ERP");
+    QVERIFY(registry.setString(profile, QStringLiteral("DB_Name"), QStringLiteral("a")).ok());
+    QVERIFY(QDir().rename(folder, box.path(QStringLiteral("moved"))));
+    QVERIFY(QFile::link(box.path(QStringLiteral("moved")), folder));
+    const auto status = registry.setString(profile, QStringLiteral("DB_Name"), QStringLiteral("b"));
+    QCOMPARE(status.reason(), QStringLiteral("以管理员身份运行时不使用环境变量 NORVIX_REGISTRY 指定的位置 \"%1/registry.reg\": 经过符号链接")
+                                  .arg(folder));
+    // A value the tools never write is refused as well.
+    QVERIFY(QFile::remove(folder) && QDir().rename(box.path(QStringLiteral("moved")), folder));
+    QCOMPARE(registry.setString(profile, QStringLiteral("Password"), QStringLiteral("c")).reason(),
+             QStringLiteral("注册表键 \"%1\" 的值 \"Password\" 不是本工具写的值, 以管理员身份不写入它").arg(profile));
+    QVERIFY(registry.getString(profile, QStringLiteral("DB_Name")) == QStringLiteral("a"));
 }
 
 void tst_RegistryProcesses::replaceKeepsTheOwner()
