@@ -39,11 +39,12 @@ QList<int> captionRows(QGroupBox *box)
     return navyRows(box->grab().toImage());
 }
 
-// How many rows of ink the caption has when nothing clips it.
+// How many rows of ink the caption has when nothing clips it. Drawn on the box's own
+// background, so that the faintest edge pixels blend exactly as in the box itself.
 int unclippedCaptionHeight(QGroupBox *box)
 {
     QImage picture(box->size() * 2, QImage::Format_RGB32);
-    picture.fill(Qt::white);
+    picture.fill(box->palette().color(QPalette::Window));
     QPainter painter(&picture);
     painter.setFont(box->font());
     painter.setPen(QColor(0, 0, 128));
