@@ -1,5 +1,6 @@
 #include "platform/health/health_check.h"
 
+#include "platform/health/health_text.h"
 #include "platform/health/layers.h"
 
 #include <QElapsedTimer>
@@ -31,7 +32,8 @@ auto timed(Fn layer)
 Outcome checkEntry(const Entry &entry, const Options &options)
 {
     Outcome out{entry.kind, entry.name, entry.ours, {}};
-    const int deadline = std::max(entry.config.loginTimeoutSeconds, 1);
+    const int seconds = std::max(entry.config.loginTimeoutSeconds, 1);
+    const Deadline deadline{seconds, QDeadlineTimer(seconds * 1000LL)};
     Target target;
     out.checks.append(timed([&] { return filesLayer(entry, *options.files, &target); }));
     if (!out.ok())
@@ -48,8 +50,17 @@ Outcome checkEntry(const Entry &entry, const Options &options)
         }
     }
     if (options.connect)
-        out.checks.append(connectLayers(entry, options.probeProgram));
+        out.checks.append(connectLayers(entry, options.probeProgram, deadline));
     return out;
+}
+
+QString connectFailureDetails(const Entry &entry, const Registry::Files &files, const QString &driverReason)
+{
+    const auto read = std::make_shared<const Files>(readFiles(files, std::nullopt));
+    Outcome outcome = checkEntry(entry, {read, probeProgram(), false});
+    // The window's own attempt, after the layer that explains it.
+    outcome.checks.append({u"connect"_s, false, driverReason, 0});
+    return layersText(outcome);
 }
 
 QList<Outcome> checkEntries(const QList<Entry> &entries, const Options &options)

@@ -224,12 +224,16 @@ void TestManagerEndToEnd::testPostgreSQL()
     pressTest();
     QVERIFY(!m_session->isConnected());
     if (!rightPassword) {
-        // The box's own words, and the server's reason behind its button.
+        // The box's own words; behind its button the layers that held and
+        // the server's reason.
         const QString reason = u"SQLSTATE=08001\nconnection to server at \"127.0.0.1\", port %1 failed: FATAL:  "
                                u"password authentication failed for user \"%2\""_s.arg(
                                    qEnvironmentVariable("NORVIX_PG_PORT"), qEnvironmentVariable("NORVIX_PG_USER"));
+        const QString layers = u"文件: 正常, %1, %2\n驱动程序: 正常, PostgreSQL Unicode → %3/psqlodbcw.so\n"
+                               u"网络: 正常, 127.0.0.1 端口 %4 接受连接\n连接: 失败, "_s.arg(
+                                   m_box->store(), m_box->odbcinstIni(), odbcFolder, qEnvironmentVariable("NORVIX_PG_PORT"));
         QCOMPARE(m_dialogs->boxes(), (QList<Box>{{u"提示"_s, u"PGTEST 数据库连接失败, 请更改数据库连接参数后重试."_s,
-                                                   Icon::StopSign, platform::Dialogs::Buttons::Ok, reason}}));
+                                                   Icon::StopSign, platform::Dialogs::Buttons::Ok, layers + reason}}));
         QCOMPARE(m_window->st_8->text(), u"提示: PGTEST 数据库连接失败."_s);
         QVERIFY(!m_session->sqlErrText().contains(password));
         QVERIFY(!m_session->sqlErrText().isEmpty());
