@@ -94,12 +94,7 @@ void TestNorvixctlCheck::preparePostgres()
                                        platform::connectionValue(qEnvironmentVariable("NORVIX_PG_PASSWORD")).replace(u"'"_s, u"''"_s));
     admin.connect();
     QCOMPARE(admin.sqlErrText(), QString());
-    for (const QString &statement : {u"drop table if exists sys_dbinfo"_s,
-                                     u"create table sys_dbinfo (db_version varchar(20), db_name varchar(40))"_s,
-                                     u"insert into sys_dbinfo values ('15.0', '测试库')"_s}) {
-        admin.executeImmediate(statement);
-        QCOMPARE(admin.sqlErrText(), QString());
-    }
+    QCOMPARE(testsupport::makeProductInfoTable(admin), QString());
     admin.disconnect();
 }
 

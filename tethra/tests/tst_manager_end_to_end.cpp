@@ -211,12 +211,7 @@ void TestManagerEndToEnd::testPostgreSQL()
                                                     m_window->sle_dbsrvname->text(), m_window->sle_dbname->text()});
         admin.connect();
         QCOMPARE(admin.sqlErrText(), QString());
-        for (const QString &statement : {u"drop table if exists sys_dbinfo"_s,
-                                         u"create table sys_dbinfo (db_version varchar(20), db_name varchar(40))"_s,
-                                         u"insert into sys_dbinfo values ('15.0', '测试库')"_s}) {
-            admin.executeImmediate(statement);
-            QCOMPARE(admin.sqlErrText(), QString());
-        }
+        QCOMPARE(testsupport::makeProductInfoTable(admin), QString());
         admin.disconnect();
     } else {
         m_dialogs->answerBox(1);
