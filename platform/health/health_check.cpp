@@ -7,6 +7,7 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -65,14 +66,15 @@ QString connectFailureDetails(const Entry &entry, const Registry::Files &files, 
 
 QList<Outcome> checkEntries(const QList<Entry> &entries, const Options &options)
 {
-    QList<Outcome> outcomes(entries.size());
+    // One slot per entry, each written by its own thread only.
+    std::vector<Outcome> outcomes(size_t(entries.size()));
     QThreadPool pool;
     // Each check mostly waits for a child or a server.
     pool.setMaxThreadCount(std::clamp(int(entries.size()), 1, 128));
     for (qsizetype i = 0; i < entries.size(); ++i)
-        pool.start([&, i] { outcomes[i] = checkEntry(entries[i], options); });
+        pool.start([&, i] { outcomes[size_t(i)] = checkEntry(entries[i], options); });
     pool.waitForDone();
-    return outcomes;
+    return QList<Outcome>(outcomes.begin(), outcomes.end());
 }
 
 } // namespace platform::health
