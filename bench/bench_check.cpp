@@ -90,13 +90,16 @@ int main(int argc, char **argv)
     const bench::Command command{{QStringLiteral(NORVIXCTL), QStringLiteral("check"), QStringLiteral("--json")}, {}, {}, {}};
     QList<bench::Run> runs;
     bool complete = true;
-    for (int i = 0; i < kRuns; ++i) {
+    // As every figure: one run first that is not counted, from a cold start.
+    for (int i = -1; i < kRuns; ++i) {
         QTemporaryFile output;
         if (!output.open())
             return 1;
         const bench::Run run = bench::runOnce(command, output.fileName());
         // Exit 1: the silent ones are failures, as they should be.
         complete = complete && run.exitCode == 1 && didTheWork(output.fileName());
+        if (i < 0)
+            continue;
         runs.append(run);
         out << "  run " << i + 1 << ": " << QString::number(run.wallMs, 'f', 0) << " ms wall, "
             << QString::number(run.cpuMs, 'f', 0) << " ms CPU\n"
