@@ -19,6 +19,9 @@ function(norvix_add_test name)
     add_test(NAME ${name}
              COMMAND ${PROJECT_SOURCE_DIR}/scripts/sandbox-run $<TARGET_FILE:${name}>)
     norvix_sandboxed(${name})
+    # The windows' and norvixctl's layered check runs its driver loads and
+    # connects in this child.
+    add_dependencies(${name} norvix-odbc-probe)
     if(T_ODBC)
         # Suppressing by library needs whole stacks through the drivers' frames.
         set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION

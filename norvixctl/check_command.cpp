@@ -5,11 +5,11 @@
 #include "platform/health/health_text.h"
 #include "platform/registry/odbc_keys.h"
 #include "platform/settings.h"
-#include "stowa/connection_test.h"
+#include "stowa/connection_check.h"
 #include "stowa/datasource_list.h"
 #include "tethra/profile_data_source.h"
 #include "tethra/profile_store.h"
-#include "tethra/session_rules.h"
+#include "tethra/profile_check.h"
 
 #include <QJsonArray>
 
@@ -25,38 +25,15 @@ struct NamedProfile
     tethra::Profile profile;
 };
 
-// As 测试 in the loader sets its session up for the data source.
 Entry dataSourceEntry(const platform::IniDocument &odbcIni, const platform::Settings &settings, const QString &name,
                       const QList<NamedProfile> &profiles)
 {
-    Entry e;
-    e.name = name;
+    Entry e = stowa::dataSourceCheck(
+        settings, name, odbcIni.stringValue({name}, u"dbTYPE"_s).value_or(QString()).toUpper());
     e.ours = stowa::isLoaderDataSource(name, odbcIni.stringValue({name}, u"DatabaseName"_s));
     // The manager's Firebird and Sybase profiles register theirs.
     for (const NamedProfile &p : profiles)
         e.ours = e.ours || (tethra::savesDataSource(p.profile.serverType) && platform::sameIniName(p.profile.database, name));
-    const QString dbType = odbcIni.stringValue({name}, u"dbTYPE"_s).value_or(QString()).toUpper();
-    e.properties.dbms = u"ODBC"_s;
-    e.properties.dbParm = stowa::connectionParameters(settings, name, dbType);
-    e.config = settings.sessionConfig();
-    e.systemDataSourcesOnly = true;
-    e.probeQuery = u"select db_name , db_mdbversion from sys_sysinfo "_s;
-    e.probeEmpty = u"未找到相关数据库信息."_s;
-    return e;
-}
-
-// As 测试 in the manager sets its session up for the form.
-Entry profileEntry(const platform::Settings &settings, const NamedProfile &p)
-{
-    Entry e;
-    e.kind = Entry::Kind::Profile;
-    e.name = p.name;
-    e.ours = true;
-    tethra::applySessionRule(e.properties, p.profile);
-    e.config = settings.sessionConfig();
-    e.probeQuery = u"select db_version , db_name from sys_dbinfo "_s;
-    e.versionFirst = true;
-    e.probeEmpty = u"数据库未安装norvix应用模块."_s;
     return e;
 }
 
@@ -106,7 +83,7 @@ Exit check(Context &context)
     for (const QString &name : picked(dataSources, context.names, &unmatchedSources))
         entries.append(dataSourceEntry(*files->odbcIni, loader, name, profiles));
     for (const QString &name : picked(profileNames, context.names, &unmatchedProfiles))
-        entries.append(profileEntry(manager, profiles[profileNames.indexOf(name)]));
+        entries.append(tethra::profileCheck(manager, name, profiles[profileNames.indexOf(name)].profile));
     for (const QString &name : unmatchedSources) {
         if (!unmatchedProfiles.contains(name))
             continue;
@@ -117,7 +94,7 @@ Exit check(Context &context)
     }
 
     const QList<platform::health::Outcome> outcomes = platform::health::checkEntries(
-        entries, {files, platform::health::installedProbeProgram(), true});
+        entries, {files, platform::health::probeProgram(), true});
 
     bool ok = true;
     QJsonArray fileArray;

@@ -8,8 +8,10 @@
 #include "platform/gui/installation.h"
 #include "platform/gui/widgets.h"
 #include "platform/odbc/session.h"
+#include "platform/registry/registry.h"
 #include "platform/settings.h"
 #include "sqlconsole/w_dosql.h"
+#include "stowa/connection_check.h"
 #include "stowa/connection_test.h"
 #include "stowa/datasource_list.h"
 #include "stowa/globals.h"
@@ -249,6 +251,13 @@ int w_tethra::wf_conndb()
     return 0;
 }
 
+QString w_tethra::failureDetails()
+{
+    const platform::BusyCursor busy;
+    return platform::health::connectFailureDetails(dataSourceCheck(m_services.settings, selectedDataSource(), gs_dbtype),
+                                                   m_services.registry.files(), m_services.session.sqlErrText());
+}
+
 // What the test and the console have in common: the selected data source
 // connected, or the user told why not.
 bool w_tethra::connectSelected()
@@ -263,7 +272,7 @@ bool w_tethra::connectSelected()
         m_services.dialogs.messageBox(u"提示"_s,
                                       u"数据库连接失败, 请重新加载数据库或者联系系统管理员或软件作者("_s
                                           + m_services.settings.supportEmail() + u")."_s,
-                                      Dialogs::Icon::StopSign);
+                                      Dialogs::Icon::StopSign, Dialogs::Buttons::Ok, failureDetails());
         return false;
     }
     return true;

@@ -81,6 +81,8 @@ private:
     void uo_2_clicked();
     void uo_3_clicked();
     bool connectSelected();
+    // The layers of the data source that would not connect, checked now.
+    QString failureDetails();
     // The selected entry as shown, and the data source it stands for.
     QString selectedName() const;
     QString selectedDataSource() const;

@@ -84,6 +84,8 @@ private:
     void p_1_rbuttondown();
     void applyServerFieldRule();
     void reportConnectFailure();
+    // The layers of the form that would not connect, checked now.
+    QString failureDetails();
     QString selectedName() const;
     int findProfile(const QString &name) const;
     void addProfile(const QString &name);

@@ -4,9 +4,11 @@
 #include "platform/dialogs.h"
 #include "platform/gui/busy_cursor.h"
 #include "platform/odbc/session.h"
+#include "platform/registry/registry.h"
 #include "platform/settings.h"
 #include "sqlconsole/w_dosql.h"
 #include "tethra/kvt_sle.h"
+#include "tethra/profile_check.h"
 #include "tethra/profile_store.h"
 #include "tethra/server_type_box.h"
 #include "tethra/server_types.h"
@@ -123,11 +125,18 @@ int w_tethra::wf_conndb()
     return int(m_services.session.sqlCode());
 }
 
+QString w_tethra::failureDetails()
+{
+    const platform::BusyCursor busy;
+    return platform::health::connectFailureDetails(profileCheck(m_services.settings, selectedName(), form()),
+                                                   m_services.registry.files(), m_services.session.sqlErrText());
+}
+
 void w_tethra::reportConnectFailure()
 {
     const QString name = selectedName();
     m_services.dialogs.messageBox(u"提示"_s, name + u" 数据库连接失败, 请更改数据库连接参数后重试."_s,
-                                  Dialogs::Icon::StopSign, Dialogs::Buttons::Ok, m_services.session.sqlErrText());
+                                  Dialogs::Icon::StopSign, Dialogs::Buttons::Ok, failureDetails());
     st_8->setText(u"提示: "_s + name + u" 数据库连接失败."_s);
 }
 

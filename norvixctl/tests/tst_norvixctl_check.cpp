@@ -94,12 +94,7 @@ void TestNorvixctlCheck::preparePostgres()
                                        platform::connectionValue(qEnvironmentVariable("NORVIX_PG_PASSWORD")).replace(u"'"_s, u"''"_s));
     admin.connect();
     QCOMPARE(admin.sqlErrText(), QString());
-    for (const QString &statement : {u"drop table if exists sys_dbinfo"_s,
-                                     u"create table sys_dbinfo (db_version varchar(20), db_name varchar(40))"_s,
-                                     u"insert into sys_dbinfo values ('15.0', '测试库')"_s}) {
-        admin.executeImmediate(statement);
-        QCOMPARE(admin.sqlErrText(), QString());
-    }
+    QCOMPARE(testsupport::makeProductInfoTable(admin), QString());
     admin.disconnect();
 }
 
@@ -111,9 +106,10 @@ void TestNorvixctlCheck::initTestCase()
     m_silent = std::make_unique<Listener>(false);
     m_closed = std::make_unique<Listener>(true);
     QVERIFY(m_silent->port && m_closed->port);
-    // One deadline of 2 s for every connect and network wait.
+    // One deadline for each entry, ample for a loaded machine: only the
+    // silent server waits it out.
     for (const char *tool : {"config/norvix/stowa.ini", "config/norvix/tethra.ini"})
-        QVERIFY(m_box->writeFile(QString::fromLatin1(tool), "[session]\nloginTimeoutSeconds=2\n"));
+        QVERIFY(m_box->writeFile(QString::fromLatin1(tool), "[session]\nloginTimeoutSeconds=20\n"));
     QVERIFY(m_box->writeFile(u"odbc/odbcinst.ini"_s,
                              expand(u"[SQLite3]\nDriver=%1\n[Gone]\nDriver={cwd}/libgone.so\n"
                                     u"[PostgreSQL Unicode]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n"_s
@@ -186,7 +182,7 @@ void TestNorvixctlCheck::entry_data()
         << u"127.0.0.1 端口 {closed} 不接受连接: Connection refused"_s;
     QTest::newRow("server that never answers")
         << u"dsn"_s << u"SILENT"_s << false << u"files driver network connect"_s << false
-        << u"在 2 秒内没有结束, 已终止"_s;
+        << u"在 20 秒内没有结束, 已终止"_s;
 }
 
 void TestNorvixctlCheck::entry()

@@ -1,11 +1,13 @@
 #include "platform/health/health_check.h"
 
+#include "platform/health/health_text.h"
 #include "platform/health/layers.h"
 
 #include <QElapsedTimer>
 #include <QThreadPool>
 
 #include <functional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -31,7 +33,8 @@ auto timed(Fn layer)
 Outcome checkEntry(const Entry &entry, const Options &options)
 {
     Outcome out{entry.kind, entry.name, entry.ours, {}};
-    const int deadline = std::max(entry.config.loginTimeoutSeconds, 1);
+    const int seconds = std::max(entry.config.loginTimeoutSeconds, 1);
+    const Deadline deadline{seconds, QDeadlineTimer(seconds * 1000LL)};
     Target target;
     out.checks.append(timed([&] { return filesLayer(entry, *options.files, &target); }));
     if (!out.ok())
@@ -48,20 +51,30 @@ Outcome checkEntry(const Entry &entry, const Options &options)
         }
     }
     if (options.connect)
-        out.checks.append(connectLayers(entry, options.probeProgram));
+        out.checks.append(connectLayers(entry, options.probeProgram, deadline));
     return out;
+}
+
+QString connectFailureDetails(const Entry &entry, const Registry::Files &files, const QString &driverReason)
+{
+    const auto read = std::make_shared<const Files>(readFiles(files, std::nullopt));
+    Outcome outcome = checkEntry(entry, {read, probeProgram(), false});
+    // The window's own attempt, after the layer that explains it.
+    outcome.checks.append({u"connect"_s, false, driverReason, 0});
+    return layersText(outcome);
 }
 
 QList<Outcome> checkEntries(const QList<Entry> &entries, const Options &options)
 {
-    QList<Outcome> outcomes(entries.size());
+    // One slot per entry, each written by its own thread only.
+    std::vector<Outcome> outcomes(size_t(entries.size()));
     QThreadPool pool;
     // Each check mostly waits for a child or a server.
     pool.setMaxThreadCount(std::clamp(int(entries.size()), 1, 128));
     for (qsizetype i = 0; i < entries.size(); ++i)
-        pool.start([&, i] { outcomes[i] = checkEntry(entries[i], options); });
+        pool.start([&, i] { outcomes[size_t(i)] = checkEntry(entries[i], options); });
     pool.waitForDone();
-    return outcomes;
+    return QList<Outcome>(outcomes.begin(), outcomes.end());
 }
 
 } // namespace platform::health

@@ -82,11 +82,17 @@ struct Options
 };
 
 // The program that runs the checks that may crash or hang: installed beside
-// the tools as <prefix>/libexec/norvix-tools/norvix-odbc-probe.
-QString installedProbeProgram();
+// the tools as <prefix>/libexec/norvix-tools/norvix-odbc-probe; a program run
+// from its build tree (tests, developers) takes that tree's.
+QString probeProgram();
 
 // Checks one entry, stopping at the first layer that fails.
 Outcome checkEntry(const Entry &entry, const Options &options);
+
+// What a failure box offers behind 显示细节 when 测试 could not connect: the
+// layers before the connect, checked now up to the first that fails, then the
+// failed connect with the driver's reason.
+QString connectFailureDetails(const Entry &entry, const Registry::Files &files, const QString &driverReason);
 
 // Checks every entry at the same time, so that silent servers cost one
 // deadline together; the outcomes in the entries' order.

@@ -44,7 +44,7 @@ QString layersText(const Outcome &outcome)
 {
     QStringList lines;
     for (const Check &c : outcome.checks)
-        lines.append(u"%1: %2 (%3 ms) %4"_s.arg(layerName(c.name), state(c.ok)).arg(c.ms).arg(c.detail));
+        lines.append(layerName(c.name) + u": "_s + state(c.ok) + u", "_s + c.detail);
     return lines.join(u'\n');
 }
 

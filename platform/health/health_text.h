@@ -15,8 +15,8 @@ QJsonObject toJson(const Outcome &outcome);
 // {"role", "path", "ok", "detail"}
 QJsonObject toJson(const FileInEffect &file);
 
-// The layers one to a line, "驱动程序: 失败 (12 ms) <reason>": what a failure
-// box offers behind 显示细节.
+// The layers one to a line, "驱动程序: 失败, <reason>": what a failure box
+// offers behind 显示细节.
 QString layersText(const Outcome &outcome);
 
 // One line per file and per entry, columns separated by tabs: a table that

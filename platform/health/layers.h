@@ -2,15 +2,26 @@
 
 #include "platform/health/health_check.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 // The layers of a check, each a plain function; health_check.cpp runs them in
 // order.
 namespace platform::health {
+
+// The entry's one deadline, shared by every wait of its layers, so that a
+// check never takes longer than its login timeout.
+struct Deadline
+{
+    int seconds = 15;
+    QDeadlineTimer timer{seconds * 1000LL};
+    int remainingMs() const { return int(std::max<qint64>(0, timer.remainingTime())); }
+};
 
 // Where an entry's connect goes: its driver and the values the driver reads.
 struct Target
@@ -25,18 +36,18 @@ struct Target
 Check filesLayer(const Entry &entry, const Files &files, Target *target);
 // The driver resolves to a library that loads, in a child, and exports what
 // the driver manager calls.
-Check driverLayer(Target &target, const Files &files, const QString &probeProgram, int deadlineSeconds);
+Check driverLayer(Target &target, const Files &files, const QString &probeProgram, const Deadline &deadline);
 // Database files and engine programs named by absolute path; nothing when
 // none is named.
 std::optional<Check> localLayer(const Target &target);
 // The server's name resolves and its port takes a TCP connection; nothing
 // for a database without a server.
-std::optional<Check> networkLayer(const Target &target, int deadlineSeconds);
+std::optional<Check> networkLayer(const Target &target, const Deadline &deadline);
 // The connect and the probe, in a child that gets the login through a pipe.
-QList<Check> connectLayers(const Entry &entry, const QString &probeProgram);
+QList<Check> connectLayers(const Entry &entry, const QString &probeProgram, const Deadline &deadline);
 
 // What the child says of a library: loaded with every entry point, or why not.
-Check libraryCheck(const QString &probeProgram, const QString &library, int deadlineSeconds);
+Check libraryCheck(const QString &probeProgram, const QString &library, const Deadline &deadline);
 
 // DRIVER={name};KEY=value;KEY={va;lue} read back: the driver and the other
 // values, UID and PWD left out.

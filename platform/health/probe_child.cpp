@@ -24,7 +24,7 @@ struct ChildAnswer
 
 // input goes through a pipe: the only way a password reaches the child.
 ChildAnswer runChild(const QString &program, const QStringList &arguments, const QByteArray &input,
-                     int deadlineSeconds)
+                     const Deadline &deadline)
 {
     ChildAnswer out;
     if (!QFileInfo(program).isExecutable()) {
@@ -37,18 +37,18 @@ ChildAnswer runChild(const QString &program, const QStringList &arguments, const
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.setStandardErrorFile(QProcess::nullDevice());
     child.start(program, arguments);
-    if (!child.waitForStarted(deadlineSeconds * 1000)) {
+    if (!child.waitForStarted(deadline.remainingMs())) {
         out.problem = u"检查程序 %1 无法启动: %2"_s.arg(program, child.errorString());
         return out;
     }
     child.write(input);
     child.closeWriteChannel();
-    const bool finished = child.waitForFinished(int(std::max<qint64>(0, deadlineSeconds * 1000LL - clock.elapsed())));
+    const bool finished = child.waitForFinished(deadline.remainingMs());
     out.ms = clock.elapsed();
     if (!finished) {
         child.kill();
         child.waitForFinished(-1);
-        out.problem = u"在 %1 秒内没有结束, 已终止"_s.arg(deadlineSeconds);
+        out.problem = u"在 %1 秒内没有结束, 已终止"_s.arg(deadline.seconds);
         return out;
     }
     out.answer = QJsonDocument::fromJson(child.readAllStandardOutput()).object();
@@ -60,28 +60,30 @@ ChildAnswer runChild(const QString &program, const QStringList &arguments, const
 
 } // namespace
 
-QString installedProbeProgram()
+QString probeProgram()
 {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + u"/../libexec/norvix-tools/norvix-odbc-probe"_s);
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString buildTree = QStringLiteral(NORVIX_BUILD_DIR);
+    const QString prefix = folder.startsWith(buildTree + u'/') ? buildTree : folder + u"/.."_s;
+    return QDir::cleanPath(prefix + u"/libexec/norvix-tools/norvix-odbc-probe"_s);
 }
 
-Check libraryCheck(const QString &probeProgram, const QString &library, int deadlineSeconds)
+Check libraryCheck(const QString &probeProgram, const QString &library, const Deadline &deadline)
 {
-    const ChildAnswer child = runChild(probeProgram, {u"library"_s, library}, {}, deadlineSeconds);
+    const ChildAnswer child = runChild(probeProgram, {u"library"_s, library}, {}, deadline);
     if (!child.problem.isEmpty())
         return {u"driver"_s, false, u"驱动程序库 %1: %2"_s.arg(library, child.problem), child.ms};
     return {u"driver"_s, child.answer[u"ok"_s].toBool(), child.answer[u"detail"_s].toString(), child.ms};
 }
 
-QList<Check> connectLayers(const Entry &entry, const QString &probeProgram)
+QList<Check> connectLayers(const Entry &entry, const QString &probeProgram, const Deadline &deadline)
 {
     const SessionProperties &p = entry.properties;
-    const int deadline = std::max(entry.config.loginTimeoutSeconds, 1);
     const QJsonObject input{{u"systemOnly"_s, entry.systemDataSourcesOnly},
                             {u"postgresDriver"_s, entry.config.postgresDriver},
                             {u"tdsDriver"_s, entry.config.tdsDriver},
                             {u"firebirdDriver"_s, entry.config.firebirdDriver},
-                            {u"loginTimeout"_s, deadline},
+                            {u"loginTimeout"_s, std::max(1, (deadline.remainingMs() + 999) / 1000)},
                             {u"dbms"_s, p.dbms},
                             {u"serverName"_s, p.serverName},
                             {u"database"_s, p.database},

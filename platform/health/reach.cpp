@@ -1,7 +1,6 @@
 // The local files and the network layers.
 #include "platform/health/layers.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -112,12 +111,10 @@ QString lookUp(const Server &server, addrinfo **found)
 
 // Connects to every address in turn until one takes it or the deadline
 // passes; empty on success.
-QString tcpProblem(const Server &server, const addrinfo *found, int deadlineSeconds)
+QString tcpProblem(const Server &server, const addrinfo *found, const Deadline &deadline)
 {
     const QString &host = server.host;
     const QString &port = server.port;
-    QElapsedTimer clock;
-    clock.start();
     QString problem;
     for (const addrinfo *a = found; a; a = a->ai_next) {
         const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
@@ -126,8 +123,7 @@ QString tcpProblem(const Server &server, const addrinfo *found, int deadlineSeco
         int error = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0 ? 0 : errno;
         if (error == EINPROGRESS) {
             pollfd p{fd, POLLOUT, 0};
-            const qint64 left = std::max<qint64>(0, deadlineSeconds * 1000LL - clock.elapsed());
-            if (::poll(&p, 1, int(left)) == 1) {
+            if (::poll(&p, 1, deadline.remainingMs()) == 1) {
                 socklen_t size = sizeof error;
                 ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
             } else {
@@ -139,7 +135,7 @@ QString tcpProblem(const Server &server, const addrinfo *found, int deadlineSeco
             problem.clear();
             break;
         }
-        problem = error == ETIMEDOUT ? u"%1 端口 %2 在 %3 秒内没有接受连接"_s.arg(host, port).arg(deadlineSeconds)
+        problem = error == ETIMEDOUT ? u"%1 端口 %2 在 %3 秒内没有接受连接"_s.arg(host, port).arg(deadline.seconds)
                                      : u"%1 端口 %2 不接受连接: %3"_s.arg(host, port, QString::fromLocal8Bit(std::strerror(error)));
     }
     return problem;
@@ -165,7 +161,7 @@ std::optional<Check> localLayer(const Target &target)
     return Check{u"local"_s, true, checked.join(u", "_s), 0};
 }
 
-std::optional<Check> networkLayer(const Target &target, int deadlineSeconds)
+std::optional<Check> networkLayer(const Target &target, const Deadline &deadline)
 {
     const std::optional<Server> server = serverOf(target);
     if (!server)
@@ -174,7 +170,7 @@ std::optional<Check> networkLayer(const Target &target, int deadlineSeconds)
     QString problem = lookUp(*server, &found);
     // Without a port, whether the name resolves is all that can be known.
     if (problem.isEmpty() && !server->port.isEmpty())
-        problem = tcpProblem(*server, found, deadlineSeconds);
+        problem = tcpProblem(*server, found, deadline);
     if (found)
         ::freeaddrinfo(found);
     if (!problem.isEmpty())

@@ -107,7 +107,7 @@ Check filesLayer(const Entry &entry, const Files &files, Target *target)
     return {name, true, read.join(u", "_s), 0};
 }
 
-Check driverLayer(Target &target, const Files &files, const QString &probeProgram, int deadlineSeconds)
+Check driverLayer(Target &target, const Files &files, const QString &probeProgram, const Deadline &deadline)
 {
     const QString name = u"driver"_s;
     if (target.driver.startsWith(u'/')) {
@@ -123,7 +123,7 @@ Check driverLayer(Target &target, const Files &files, const QString &probeProgra
     }
     if (!QFileInfo(target.library).isFile())
         return failed(name, u"驱动程序库 %1 不存在"_s.arg(target.library));
-    Check check = libraryCheck(probeProgram, target.library, deadlineSeconds);
+    Check check = libraryCheck(probeProgram, target.library, deadline);
     if (check.ok && target.library != target.driver)
         check.detail = target.driver + u" → "_s + check.detail;
     return check;

@@ -356,31 +356,39 @@ void TestConnectionTest::failedConnect_data()
     QTest::addColumn<Path>("path");
     QTest::addColumn<QString>("gs_dbtype");
     QTest::addColumn<QString>("driverText");
+    QTest::addColumn<QString>("layers"); // behind 显示细节, before the failed connect
 
+    const QString files = u"文件: 正常, "_s + m_box->odbcIni() + u", "_s + m_box->odbcinstIni() + u'\n';
     const QString missingLib = m_box->path(u"engine/libOdbcFb.so"_s);
     const QByteArray firebird = u"[FBGONE]\nDatabaseName=FBGONE\nDriver=%1\nDbname=/data/fbgone.fdb\ndbTYPE=FDB\n"_s
                                     .arg(missingLib)
                                     .toUtf8();
     const QString cannotOpen =
         u"SQLSTATE=01000\n[unixODBC][Driver Manager]Can't open lib '"_s + missingLib + u"' : file not found"_s;
-    QTest::newRow("driver library missing, test") << firebird << u"FBGONE"_s << Path::Test << u"FDB"_s << cannotOpen;
+    const QString libraryGone = files + u"驱动程序: 失败, 驱动程序库 "_s + missingLib + u" 不存在"_s;
+    QTest::newRow("driver library missing, test")
+        << firebird << u"FBGONE"_s << Path::Test << u"FDB"_s << cannotOpen << libraryGone;
     QTest::newRow("driver library missing, console")
-        << firebird << u"FBGONE"_s << Path::Console << u"FDB"_s << cannotOpen;
+        << firebird << u"FBGONE"_s << Path::Console << u"FDB"_s << cannotOpen << libraryGone;
 
     const QByteArray folderGone = u"[LOST]\nDatabaseName=LOST\nDriver=%1\nDatabase=%2\ndbTYPE=DB\n"_s
                                       .arg(sqliteDriver, m_box->path(u"gone/lost.db"_s))
                                       .toUtf8();
     QTest::newRow("database folder missing") << folderGone << u"LOST"_s << Path::Test << u"DB"_s
-                                             << u"SQLSTATE=HY000\n[SQLite]connect failed"_s;
+                                             << u"SQLSTATE=HY000\n[SQLite]connect failed"_s
+                                             << files + u"驱动程序: 正常, "_s + sqliteDriver + u"\n本地文件: 失败, "_s
+            + m_box->path(u"gone/lost.db"_s) + u" 不存在"_s;
 
     const QByteArray noDriver = "[NODRV]\nDatabaseName=NODRV\n";
     QTest::newRow("data source without a driver")
         << noDriver << u"NODRV"_s << Path::Test << u""_s
-        << u"SQLSTATE=IM002\n[unixODBC][Driver Manager]Data source name not found and no default driver specified"_s;
+        << u"SQLSTATE=IM002\n[unixODBC][Driver Manager]Data source name not found and no default driver specified"_s
+        << u"文件: 失败, 数据源 NODRV 不存在或没有 Driver 值"_s;
 }
 
 // First the driver's code and text, then the result line and the loader's
-// own message; the database fields keep what they showed.
+// own message with the layers behind its details; the database fields keep
+// what they showed.
 void TestConnectionTest::failedConnect()
 {
     QFETCH(QByteArray, odbcIni);
@@ -388,6 +396,7 @@ void TestConnectionTest::failedConnect()
     QFETCH(Path, path);
     QFETCH(QString, gs_dbtype);
     QFETCH(QString, driverText);
+    QFETCH(QString, layers);
 
     open(odbcIni);
     select(name);
@@ -400,7 +409,7 @@ void TestConnectionTest::failedConnect()
     const QList<Box> boxes{
         Box{u"Code=-1"_s, driverText, Icon::Information, Buttons::Ok},
         Box{u"提示"_s, u"数据库连接失败, 请重新加载数据库或者联系系统管理员或软件作者(help@example.org)."_s,
-            Icon::StopSign, Buttons::Ok},
+            Icon::StopSign, Buttons::Ok, layers + u"\n连接: 失败, "_s + driverText},
     };
     QCOMPARE(m_dialogs->boxes(), boxes);
     // No wait cursor over a box; the result line is set before the second.

@@ -1,10 +1,20 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <initializer_list>
 
+namespace platform {
+class Session;
+} // namespace platform
+
 namespace testsupport {
+
+// Makes the product's information table afresh on a connected session:
+// sys_dbinfo holding ('15.0', '测试库'). The error text of the first statement
+// that fails; empty when all ran.
+QString makeProductInfoTable(platform::Session &session);
 
 // Which of the named environment variables (set by scripts/start-servers) are
 // missing, as a message; empty when all are set.

@@ -211,12 +211,7 @@ void TestManagerEndToEnd::testPostgreSQL()
                                                     m_window->sle_dbsrvname->text(), m_window->sle_dbname->text()});
         admin.connect();
         QCOMPARE(admin.sqlErrText(), QString());
-        for (const QString &statement : {u"drop table if exists sys_dbinfo"_s,
-                                         u"create table sys_dbinfo (db_version varchar(20), db_name varchar(40))"_s,
-                                         u"insert into sys_dbinfo values ('15.0', '测试库')"_s}) {
-            admin.executeImmediate(statement);
-            QCOMPARE(admin.sqlErrText(), QString());
-        }
+        QCOMPARE(testsupport::makeProductInfoTable(admin), QString());
         admin.disconnect();
     } else {
         m_dialogs->answerBox(1);
@@ -224,12 +219,16 @@ void TestManagerEndToEnd::testPostgreSQL()
     pressTest();
     QVERIFY(!m_session->isConnected());
     if (!rightPassword) {
-        // The box's own words, and the server's reason behind its button.
+        // The box's own words; behind its button the layers that held and
+        // the server's reason.
         const QString reason = u"SQLSTATE=08001\nconnection to server at \"127.0.0.1\", port %1 failed: FATAL:  "
                                u"password authentication failed for user \"%2\""_s.arg(
                                    qEnvironmentVariable("NORVIX_PG_PORT"), qEnvironmentVariable("NORVIX_PG_USER"));
+        const QString layers = u"文件: 正常, %1, %2\n驱动程序: 正常, PostgreSQL Unicode → %3/psqlodbcw.so\n"
+                               u"网络: 正常, 127.0.0.1 端口 %4 接受连接\n连接: 失败, "_s.arg(
+                                   m_box->store(), m_box->odbcinstIni(), odbcFolder, qEnvironmentVariable("NORVIX_PG_PORT"));
         QCOMPARE(m_dialogs->boxes(), (QList<Box>{{u"提示"_s, u"PGTEST 数据库连接失败, 请更改数据库连接参数后重试."_s,
-                                                   Icon::StopSign, platform::Dialogs::Buttons::Ok, reason}}));
+                                                   Icon::StopSign, platform::Dialogs::Buttons::Ok, layers + reason}}));
         QCOMPARE(m_window->st_8->text(), u"提示: PGTEST 数据库连接失败."_s);
         QVERIFY(!m_session->sqlErrText().contains(password));
         QVERIFY(!m_session->sqlErrText().isEmpty());
