@@ -57,7 +57,7 @@ Outcome commitInput(const QByteArray &input)
 Outcome readKey(const QString &key, const QString &allowed)
 {
     const QString k = withoutTrailingSeparator(key);
-    if (k.compare(allowed, Qt::CaseInsensitive) != 0 && !below(k, allowed))
+    if (k.compare(allowed, Qt::CaseInsensitive) != 0 && !k.startsWith(allowed + u'\\', Qt::CaseInsensitive))
         return {1, answer(Status::failure(u"注册表键 \"%1\" 不是本工具可以读取的键"_s.arg(key))), {}};
     const QString store = platform::Registry::Files::fromEnvironment().store;
     const platform::FileContent content = platform::readWholeFile(store);
