@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/gui/artwork.h"
+#include "platform/gui/beside_window.h"
 #include "platform/gui/busy_cursor.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/installation.h"
@@ -254,8 +255,11 @@ int w_tethra::wf_conndb()
 QString w_tethra::failureDetails()
 {
     const platform::BusyCursor busy;
-    return platform::health::connectFailureDetails(dataSourceCheck(m_services.settings, selectedDataSource(), gs_dbtype),
-                                                   m_services.registry.files(), m_services.session.sqlErrText());
+    // The check starts children and reaches for servers: up to a login timeout.
+    return platform::besideWindow([entry = dataSourceCheck(m_services.settings, selectedDataSource(), gs_dbtype), files = m_services.registry.files(),
+                                   reason = m_services.session.sqlErrText()] {
+        return platform::health::connectFailureDetails(entry, files, reason);
+    });
 }
 
 // What the test and the console have in common: the selected data source

@@ -2,6 +2,7 @@
 #include "tethra/w_tethra.h"
 
 #include "platform/dialogs.h"
+#include "platform/gui/beside_window.h"
 #include "platform/gui/busy_cursor.h"
 #include "platform/odbc/session.h"
 #include "platform/registry/registry.h"
@@ -128,8 +129,11 @@ int w_tethra::wf_conndb()
 QString w_tethra::failureDetails()
 {
     const platform::BusyCursor busy;
-    return platform::health::connectFailureDetails(profileCheck(m_services.settings, selectedName(), form()),
-                                                   m_services.registry.files(), m_services.session.sqlErrText());
+    // The check starts children and reaches for servers: up to a login timeout.
+    return platform::besideWindow([entry = profileCheck(m_services.settings, selectedName(), form()), files = m_services.registry.files(),
+                                   reason = m_services.session.sqlErrText()] {
+        return platform::health::connectFailureDetails(entry, files, reason);
+    });
 }
 
 void w_tethra::reportConnectFailure()
