@@ -144,7 +144,9 @@ void TestConnectProgress::waitsForTheAdministrator_data()
 {
     QTest::addColumn<bool>("cancel");
     QTest::addColumn<QByteArray>("written");
-    QTest::newRow("answered") << false << QByteArray("[SALE1]\nDatabaseName=SALE1\n");
+    QTest::newRow("answered") << false
+                              << QByteArray("[SALE1]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so\n"
+                                            "DatabaseName=SALE1\n");
     QTest::newRow("取消") << true << QByteArray();
 }
 
@@ -170,7 +172,10 @@ void TestConnectProgress::waitsForTheAdministrator()
         else
             box.writeFile(u"answered"_s, {});
     });
-    const platform::Status status = registry.setString(platform::dataSourceKey(u"SALE1"_s), u"DatabaseName"_s, u"SALE1"_s);
+    platform::RegistryBatch batch;
+    batch.setString(platform::dataSourceKey(u"SALE1"_s), u"Driver"_s, u"/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so"_s);
+    batch.setString(platform::dataSourceKey(u"SALE1"_s), u"DatabaseName"_s, u"SALE1"_s);
+    const platform::Status status = registry.commit(batch);
     QCOMPARE(said, u"正在等待管理员授权 …"_s);
     QVERIFY(seen >= 3);
     QCOMPARE(status.reason(), cancel ? u"需要管理员权限, 但是没有得到授权"_s : QString());
