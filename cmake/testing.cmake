@@ -2,7 +2,8 @@
 # Builds one Qt Test program and registers it with CTest. Every run happens in a
 # fresh sandbox (scripts/sandbox-run): its own ODBC files, registry store,
 # settings, home and current folder, and the offscreen platform.
-# ODBC: the test loads ODBC drivers, whose own leaks are not ours to report.
+# ODBC: the test loads ODBC drivers, whose own leaks are not ours to report:
+# their stacks are unwound in full so that the suppressions find them.
 enable_testing()
 
 # norvix_sandboxed(<test>): the test's sandbox lies below the build tree, not
@@ -22,11 +23,12 @@ function(norvix_add_test name)
     # The windows' and norvixctl's layered check runs its driver loads and
     # connects in this child.
     add_dependencies(${name} norvix-odbc-probe)
+    set(modifications "LSAN_OPTIONS=path_list_append:suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")
     if(T_ODBC)
         # Suppressing by library needs whole stacks through the drivers' frames.
-        set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION
-            "ASAN_OPTIONS=path_list_append:fast_unwind_on_malloc=0;LSAN_OPTIONS=path_list_append:suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan-odbc.supp")
+        list(APPEND modifications "ASAN_OPTIONS=path_list_append:fast_unwind_on_malloc=0")
     endif()
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "${modifications}")
 endfunction()
 
 # norvix_use_fake_driver(<test>): the test can load the stand-in driver of

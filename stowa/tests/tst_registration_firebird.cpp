@@ -78,7 +78,7 @@ const QString userSettings = u"config/norvix/stowa.ini"_s;
 } // namespace
 
 // SQLite's driver stands in for an answering Firebird driver under the
-// Firebird driver's file name, so its known leak (scripts/lsan-odbc.supp)
+// Firebird driver's file name, so its known leak (scripts/lsan.supp)
 // shows under that name.
 extern "C" const char *__lsan_default_suppressions()
 {
