@@ -77,6 +77,7 @@ QString TestNorvixctlCheck::expand(QString text) const
         .replace(u"{store}"_s, m_box->store())
         .replace(u"{needs}"_s, QStringLiteral(NEEDS_LIBRARY))
         .replace(u"{needed}"_s, QStringLiteral(NEEDED_LIBRARY))
+        .replace(u"{hangs}"_s, QStringLiteral(HANGS_LIBRARY))
         .replace(u"{silent}"_s, QString::number(m_silent->port))
         .replace(u"{closed}"_s, QString::number(m_closed->port))
         .replace(u"{pgport}"_s, qEnvironmentVariable("NORVIX_PG_PORT"));
@@ -127,7 +128,8 @@ void TestNorvixctlCheck::initTestCase()
                                     u"[NOENTRIES]\nDriver={needed}\nDatabase={cwd}/good.db\n"
                                     u"[NOFILE]\nDriver=SQLite3\nDatabase={cwd}/missing.db\nDatabaseName=NOFILE\n"
                                     u"[CLOSED]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort={closed}\nDatabase=d\n"
-                                    u"[SILENT]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort={silent}\nDatabase=d\n"_s)
+                                    u"[SILENT]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort={silent}\nDatabase=d\n"
+                                    u"[HANGS]\nDriver={hangs}\nDatabase={cwd}/good.db\n"_s)
                                  .toUtf8()));
     preparePostgres();
     const QByteArray profiles = "[PG]\nServerType=JPostgreSQL\nUser=" + qgetenv("NORVIX_PG_USER") + "\nPassword="
@@ -182,6 +184,9 @@ void TestNorvixctlCheck::entry_data()
         << u"127.0.0.1 端口 {closed} 不接受连接: Connection refused"_s;
     QTest::newRow("server that never answers")
         << u"dsn"_s << u"SILENT"_s << false << u"files driver network connect"_s << false
+        << u"连接失败: SQLSTATE=08001 connection to server at \"127.0.0.1\", port {silent} failed: timeout expired"_s;
+    QTest::newRow("driver that ignores its login timeout")
+        << u"dsn"_s << u"HANGS"_s << false << u"files driver local connect"_s << false
         << u"在 20 秒内没有结束, 已终止"_s;
 }
 
@@ -233,7 +238,7 @@ void TestNorvixctlCheck::tableAndFiles()
 {
     QCOMPARE(m_document[u"files"_s].toArray(),
              (QJsonArray{QJsonObject{{u"role"_s, u"odbc.ini"_s}, {u"path"_s, expand(u"{odbc}/odbc.ini"_s)},
-                                     {u"ok"_s, true}, {u"detail"_s, u"可读, 8 节"_s}},
+                                     {u"ok"_s, true}, {u"detail"_s, u"可读, 9 节"_s}},
                          QJsonObject{{u"role"_s, u"odbcinst.ini"_s}, {u"path"_s, expand(u"{odbc}/odbcinst.ini"_s)},
                                      {u"ok"_s, true}, {u"detail"_s, u"可读, 3 节"_s}},
                          QJsonObject{{u"role"_s, u"user odbc.ini"_s}, {u"path"_s, m_box->path(u"home/.odbc.ini"_s)},

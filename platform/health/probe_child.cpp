@@ -22,6 +22,11 @@ struct ChildAnswer
     qint64 ms = 0;
 };
 
+// How long a child may take past the deadline to give its own answer: a
+// driver that keeps to its login timeout says why it failed, one that ignores
+// it is ended.
+constexpr int childGraceMs = 2000;
+
 // input goes through a pipe: the only way a password reaches the child.
 ChildAnswer runChild(const QString &program, const QStringList &arguments, const QByteArray &input,
                      const Deadline &deadline)
@@ -43,7 +48,7 @@ ChildAnswer runChild(const QString &program, const QStringList &arguments, const
     }
     child.write(input);
     child.closeWriteChannel();
-    const bool finished = child.waitForFinished(deadline.remainingMs());
+    const bool finished = child.waitForFinished(deadline.remainingMs() + childGraceMs);
     out.ms = clock.elapsed();
     if (!finished) {
         child.kill();
@@ -83,7 +88,7 @@ QList<Check> connectLayers(const Entry &entry, const QString &probeProgram, cons
                             {u"postgresDriver"_s, entry.config.postgresDriver},
                             {u"tdsDriver"_s, entry.config.tdsDriver},
                             {u"firebirdDriver"_s, entry.config.firebirdDriver},
-                            {u"loginTimeout"_s, std::max(1, (deadline.remainingMs() + 999) / 1000)},
+                            {u"loginTimeout"_s, std::max(1, deadline.remainingMs() / 1000)},
                             {u"dbms"_s, p.dbms},
                             {u"serverName"_s, p.serverName},
                             {u"database"_s, p.database},
