@@ -203,6 +203,7 @@ bool await(Waiter *waiter, const std::shared_ptr<DriverCall> &call, const QStrin
 // The connection a statement runs on, and the way to cancel it.
 struct Session::Call
 {
+    explicit Call(SQLHDBC connection) : dbc(connection) { }
     SQLHDBC dbc;
     Watch watch;
 };
