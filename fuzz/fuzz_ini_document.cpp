@@ -28,12 +28,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(again);
             FUZZ_CHECK(again->stringValue({section}, QStringLiteral("driver")) == QStringLiteral("x y"));
         }
+        if (!sections.isEmpty()) {
+            // Every value of that name goes, the rest of the file reads as before.
+            auto removed = doc->clone();
+            FUZZ_CHECK(removed->removeValue({section}, QStringLiteral("Driver")));
+            const auto again = IniDocument::parse(removed->serialize(), names, &reason);
+            FUZZ_CHECK(again);
+            FUZZ_CHECK(!again->stringValue({section}, QStringLiteral("DRIVER")).has_value());
+            FUZZ_CHECK(again->subkeys({}) == doc->subkeys({}));
+        }
         if (!sections.isEmpty() && doc->clone()->removeKey({sections.back()})) {
             auto removed = doc->clone();
             FUZZ_CHECK(removed->removeKey({sections.back()}));
             const auto again = IniDocument::parse(removed->serialize(), names, &reason);
             FUZZ_CHECK(again);
             FUZZ_CHECK(!again->subkeys({sections.back()}).has_value());
+            // Added again after its removal: one section of that name, at the end.
+            if (removed->setValue({sections.back()}, QStringLiteral("Driver"), {platform::RegistryValue::Type::String, QStringLiteral("z"), 0})) {
+                const auto back = IniDocument::parse(removed->serialize(), names, &reason);
+                FUZZ_CHECK(back);
+                FUZZ_CHECK(back->subkeys({}).value_or(QStringList()).endsWith(sections.back()));
+                FUZZ_CHECK(back->stringValue({sections.back()}, QStringLiteral("Driver")) == QStringLiteral("z"));
+            }
         }
     }
     return 0;

@@ -192,15 +192,6 @@ std::unique_ptr<IniDocument> IniDocument::parse(const QByteArray &bytes, Names n
     }
     std::unique_ptr<IniDocument> doc(new IniDocument(names));
     doc->m_text = bytes;
-    const char *const text = bytes.constData();
-    for (qsizetype start = 0; start < bytes.size();) {
-        doc->m_starts.append(start);
-        const auto *nl = static_cast<const char *>(std::memchr(text + start, '\n', size_t(bytes.size() - start)));
-        start = nl ? nl - text + 1 : bytes.size();
-    }
-    doc->m_starts.append(bytes.size());
-    if (doc->lineCount() > 0 && doc->line(0).endsWith("\r\n"))
-        doc->m_eol = "\r\n";
     if (!doc->index(reason))
         return nullptr;
     return doc;
@@ -208,42 +199,54 @@ std::unique_ptr<IniDocument> IniDocument::parse(const QByteArray &bytes, Names n
 
 bool IniDocument::index(QString *reason)
 {
-    m_sections.clear();
-    m_sectionIndex.clear();
-    for (int i = 0; i < lineCount(); ++i) {
-        const QByteArrayView trimmed = trimmedContent(line(i));
+    m_sections = {Section{{}, {}, -1, -1, false, false}};
+    const char *const text = m_text.constData();
+    int number = 0;
+    for (qsizetype start = 0; start < m_text.size();) {
+        const auto *nl = static_cast<const char *>(std::memchr(text + start, '\n', size_t(m_text.size() - start)));
+        const qsizetype end = nl ? nl - text + 1 : m_text.size();
+        const Line line{start, end - start, {}};
+        start = end;
+        const QByteArrayView written = this->text(line);
+        if (++number == 1 && written.endsWith("\r\n"))
+            m_eol = "\r\n";
+        const QByteArrayView trimmed = trimmedContent(written);
         const LineKind kind = kindOf(trimmed);
+        Section &current = m_sections.back();
         // Before the first section the driver manager takes only blank lines,
         // comments and a "[" in the first column; anything else and it reads
         // nothing of the file.
-        if (m_sections.isEmpty()
-            && (kind == LineKind::Entry || (kind == LineKind::Header && !line(i).startsWith('[')))) {
-            if (reason)
-                *reason = QStringLiteral("第 %1 行在第一个节之前, 却不是空行或注释, ODBC 不会读取这个文件").arg(i + 1);
+        if (!current.live && (kind == LineKind::Entry || (kind == LineKind::Header && !written.startsWith('[')))) {
+            *reason = QStringLiteral("第 %1 行在第一个节之前, 却不是空行或注释, ODBC 不会读取这个文件").arg(number);
             return false;
         }
         if (kind == LineKind::Header) {
             const qsizetype close = trimmed.indexOf(']');
             if (close < 0) {
-                if (reason)
-                    *reason = QStringLiteral("第 %1 行的节名缺少 \"]\"").arg(i + 1);
+                *reason = QStringLiteral("第 %1 行的节名缺少 \"]\"").arg(number);
                 return false;
             }
-            if (!m_sections.isEmpty())
-                m_sections.back().end = i;
-            m_sections.append({trimmedContent(trimmed.sliced(1, close - 1)).toByteArray(), i, lineCount(), -1});
-        } else if (kind == LineKind::Entry) {
-            m_sections.back().lastEntry = i;
+            m_sections.append({trimmedContent(trimmed.sliced(1, close - 1)).toByteArray(), {line}, -1, -1, true, true});
+            continue;
         }
+        current.lines.append(line);
+        if (kind == LineKind::Entry)
+            current.lastEntry = int(current.lines.size() - 1);
     }
     // The first of several same-named sections is the one that is read.
     m_sectionIndex.reserve(m_sections.size());
-    for (qsizetype at = 0; at < m_sections.size(); ++at) {
+    for (int at = 1; at < m_sections.size(); ++at) {
         const qsizetype known = m_sectionIndex.size();
         int &first = m_sectionIndex[writtenKey(m_sections[at].name)];
         m_sections[at].read = m_sectionIndex.size() != known;
-        if (m_sections[at].read)
-            first = int(at);
+        if (m_sections[at].read) {
+            first = at;
+            continue;
+        }
+        int tail = first; // names repeat seldom: the chain is walked only then
+        while (m_sections[tail].nextSame >= 0)
+            tail = m_sections[tail].nextSame;
+        m_sections[tail].nextSame = at;
     }
     return true;
 }
@@ -254,17 +257,22 @@ const IniDocument::Section *IniDocument::section(const QString &name) const
     return it == m_sectionIndex.cend() ? nullptr : &m_sections[*it];
 }
 
-QByteArrayView IniDocument::line(int i) const
+IniDocument::Section *IniDocument::section(const QString &name)
 {
-    return QByteArrayView(m_text).sliced(m_starts[i], m_starts[i + 1] - m_starts[i]);
+    return const_cast<Section *>(std::as_const(*this).section(name));
+}
+
+QByteArrayView IniDocument::text(const Line &line) const
+{
+    return line.own.isNull() ? QByteArrayView(m_text).sliced(line.start, line.size) : QByteArrayView(line.own);
 }
 
 // key in UTF-8.
 int IniDocument::entryLine(const Section &s, QByteArrayView key) const
 {
     // Sections are short: a scan beats keeping an index of every line.
-    for (int i = s.header + 1; i <= s.lastEntry; ++i) {
-        const QByteArrayView trimmed = trimmedContent(line(i));
+    for (int i = 1; i <= s.lastEntry; ++i) {
+        const QByteArrayView trimmed = trimmedContent(text(s.lines[i]));
         if (kindOf(trimmed) == LineKind::Entry && isWrittenName(entryKey(trimmed), key))
             return i;
     }
@@ -276,7 +284,7 @@ std::optional<QString> IniDocument::value(const Section &s, QByteArrayView key) 
     const int at = entryLine(s, key);
     if (at < 0)
         return std::nullopt;
-    const QByteArrayView trimmed = trimmedContent(line(at));
+    const QByteArrayView trimmed = trimmedContent(text(s.lines[at]));
     const qsizetype eq = equalsAt(trimmed);
     return eq < 0 ? QStringLiteral("") : decoded(trimmedContent(trimmed.sliced(eq + 1)));
 }
@@ -288,7 +296,12 @@ std::unique_ptr<RegistryDocument> IniDocument::clone() const
 
 QByteArray IniDocument::serialize() const
 {
-    return m_text;
+    QByteArray out;
+    out.reserve(m_text.size());
+    for (const Section &s : m_sections)
+        for (const Line &line : s.lines)
+            out += text(line);
+    return out;
 }
 
 std::optional<QString> IniDocument::stringValue(const QStringList &key, const QString &name) const
@@ -305,8 +318,8 @@ std::optional<QList<std::pair<QString, QString>>> IniDocument::sectionValues(con
     if (!s)
         return std::nullopt;
     QList<std::pair<QString, QString>> values;
-    for (int i = s->header + 1; i <= s->lastEntry; ++i) {
-        const QByteArrayView trimmed = trimmedContent(line(i));
+    for (int i = 1; i <= s->lastEntry; ++i) {
+        const QByteArrayView trimmed = trimmedContent(text(s->lines[i]));
         if (kindOf(trimmed) != LineKind::Entry)
             continue;
         const QString key = decoded(entryKey(trimmed));
@@ -325,7 +338,7 @@ std::optional<QStringList> IniDocument::subkeys(const QStringList &key) const
         return std::nullopt;
     QStringList names;
     for (const Section &s : m_sections)
-        if (s.read)
+        if (s.live && s.read)
             names.append(decoded(s.name));
     return names;
 }
@@ -340,7 +353,7 @@ std::optional<QList<IniDocument::SubkeyString>> IniDocument::subkeyStrings(const
     QList<SubkeyString> out;
     out.reserve(m_sections.size());
     for (const Section &s : m_sections)
-        if (s.read)
+        if (s.live && s.read)
             out.append({decoded(s.name), value(s, wanted)});
     return out;
 }
@@ -376,45 +389,42 @@ Status IniDocument::checkSectionName(const QString &name) const
     return checkText(what, name);
 }
 
-void IniDocument::moveStarts(int from, qsizetype by)
+IniDocument::Line IniDocument::ownBytes(const QByteArray &bytes)
 {
-    for (qsizetype j = from; j < m_starts.size(); ++j)
-        m_starts[j] += by;
+    return {0, bytes.size(), bytes};
 }
 
-void IniDocument::replaceLine(int i, const QByteArray &bytes)
+IniDocument::Line IniDocument::ownLine(const QByteArray &content) const
 {
-    const qsizetype old = m_starts[i + 1] - m_starts[i];
-    m_text.replace(m_starts[i], old, bytes);
-    moveStarts(i + 1, bytes.size() - old);
+    return ownBytes(content + m_eol);
 }
 
-void IniDocument::removeLine(int i)
+// Only the file's last line can lack its line end; a line put after it adds one.
+void IniDocument::endLine(Line &line) const
 {
-    const qsizetype old = m_starts[i + 1] - m_starts[i];
-    m_text.remove(m_starts[i], old);
-    m_starts.removeAt(i);
-    moveStarts(i, -old);
+    if (!endsLine(text(line)))
+        line = ownLine(text(line).toByteArray());
 }
 
-void IniDocument::insertLine(int at, const QByteArray &content)
+void IniDocument::findLastEntry(Section &s) const
 {
-    // The line before may be the last one, without its line end yet.
-    const QByteArray before = at > 0 && !endsLine(line(at - 1)) ? m_eol : QByteArray();
-    const qsizetype where = m_starts[at];
-    m_text.insert(where, before + content + m_eol);
-    moveStarts(at, before.size() + content.size() + m_eol.size());
-    m_starts.insert(at, where + before.size());
-    // The index moves with the lines: the new line belongs to the section of
-    // the line before it. Sections lie in file order, so those that end
-    // before the new line, and all before them, stay as they are: a batch
-    // that appends is not slowed by the sections above.
-    for (qsizetype s = m_sections.size() - 1; s >= 0 && m_sections[s].end >= at; --s) {
-        for (int *line : {&m_sections[s].header, &m_sections[s].end, &m_sections[s].lastEntry}) {
-            if (*line >= at)
-                ++*line;
-        }
+    s.lastEntry = -1;
+    for (int i = int(s.lines.size()) - 1; i > 0 && s.lastEntry < 0; --i)
+        if (kindOf(trimmedContent(text(s.lines[i]))) == LineKind::Entry)
+            s.lastEntry = i;
+}
+
+void IniDocument::appendSection(const QByteArray &name, const QByteArray &entry)
+{
+    // A blank line between the last section and the new one.
+    Section &tail = m_sections.back();
+    if (!tail.lines.isEmpty()) {
+        endLine(tail.lines.back());
+        if (!trimmedContent(text(tail.lines.back())).isEmpty())
+            tail.lines.append(ownLine({}));
     }
+    m_sectionIndex.insert(writtenKey(name), int(m_sections.size()));
+    m_sections.append({name, {ownLine('[' + name + ']'), ownLine(entry)}, 1, -1, true, true});
 }
 
 Status IniDocument::setValue(const QStringList &key, const QString &name, const RegistryValue &value)
@@ -424,20 +434,20 @@ Status IniDocument::setValue(const QStringList &key, const QString &name, const 
     if (key.size() > 1)
         return Status::failure(QStringLiteral("\"%1\" 是 ODBC 配置文件中的节, 不能包含子键 \"%2\"")
                                    .arg(key.front(), key.mid(1).join(QLatin1Char('\\'))));
-    const QString text = value.type == RegistryValue::Type::Number ? QString::number(value.number) : value.text;
+    const QString written = value.type == RegistryValue::Type::Number ? QString::number(value.number) : value.text;
     for (const Status &check : {checkSectionName(key.front()), checkKey(name),
-                                checkText(QStringLiteral("\"%1\" 的值").arg(name), text)}) {
+                                checkText(QStringLiteral("\"%1\" 的值").arg(name), written)}) {
         if (!check)
             return check;
     }
     const QByteArray keyBytes = name.toUtf8();
-    const QByteArray valueBytes = text.toUtf8();
-    const Section *s = section(key.front());
+    const QByteArray valueBytes = written.toUtf8();
+    Section *s = section(key.front());
     const int at = s ? entryLine(*s, keyBytes) : -1;
     QByteArray newContent = keyBytes + '=' + valueBytes;
     if (at >= 0) {
         // Keep the line's own spacing around "=".
-        const QByteArray old = contentOf(line(at)).toByteArray();
+        const QByteArray old = contentOf(text(s->lines[at])).toByteArray();
         qsizetype eq = old.indexOf('=');
         QByteArray prefix;
         if (eq < 0) {
@@ -456,27 +466,18 @@ Status IniDocument::setValue(const QStringList &key, const QString &name, const 
         return Status::failure(QStringLiteral("\"%1\" 的值超出 ODBC 配置文件一行的长度").arg(name));
 
     if (at >= 0) {
-        const QByteArrayView old = line(at);
-        replaceLine(at, newContent + old.sliced(contentOf(old).size()).toByteArray());
+        const QByteArrayView old = text(s->lines[at]);
+        s->lines[at] = ownBytes(newContent + old.sliced(contentOf(old).size()).toByteArray());
         return {};
     }
     if (s) {
-        const int after = (s->lastEntry >= 0 ? s->lastEntry : s->header) + 1;
-        const qsizetype edited = s - m_sections.constData(); // s is gone once the index moves
-        insertLine(after, newContent);
-        m_sections[edited].lastEntry = after;
+        const int after = (s->lastEntry >= 0 ? s->lastEntry : 0) + 1;
+        endLine(s->lines[after - 1]);
+        s->lines.insert(after, ownLine(newContent));
+        s->lastEntry = after;
         return {};
     }
-    if (lineCount() > 0 && !trimmedContent(line(lineCount() - 1)).isEmpty())
-        insertLine(lineCount(), QByteArray());
-    const int header = lineCount();
-    const QByteArray sectionName = key.front().toUtf8();
-    insertLine(header, '[' + sectionName + ']');
-    insertLine(header + 1, newContent);
-    if (!m_sections.isEmpty())
-        m_sections.back().end = header;
-    m_sectionIndex.insert(writtenKey(sectionName), int(m_sections.size()));
-    m_sections.append({sectionName, header, header + 2, header + 1, true});
+    appendSection(key.front().toUtf8(), newContent);
     return {};
 }
 
@@ -486,34 +487,55 @@ Status IniDocument::removeKey(const QStringList &key)
         return Status::failure(QStringLiteral("不能把整个 ODBC 配置文件当作一个键删除"));
     if (key.size() > 1)
         return {}; // sections hold no subkeys, so there is nothing to remove
-    const SectionKey wanted{key.front().toUtf8()};
-    for (int s = int(m_sections.size()) - 1; s >= 0; --s) {
-        if (!(writtenKey(m_sections[s].name) == wanted))
-            continue;
+    const auto it = m_sectionIndex.constFind(SectionKey{key.front().toUtf8()});
+    if (it == m_sectionIndex.cend())
+        return {};
+    for (int at = *it; at >= 0; at = m_sections[at].nextSame) {
+        Section &s = m_sections[at];
         // Comments stay: they may describe what follows.
-        for (int i = m_sections[s].end - 1; i >= m_sections[s].header; --i)
-            if (kindOf(trimmedContent(line(i))) != LineKind::Comment)
-                removeLine(i);
+        s.lines.removeIf([&](const Line &line) { return kindOf(trimmedContent(text(line))) != LineKind::Comment; });
+        s.live = false;
+        s.lastEntry = -1;
     }
-    // An indented section header may now come first, which the driver manager refuses.
-    if (QString why; !index(&why))
-        return Status::failure(QStringLiteral("删除节 \"%1\" 后 ODBC 配置文件将无法使用: %2").arg(key.front(), why));
+    m_sectionIndex.erase(it);
+    // What is left of the last sections holds nothing: dropped, so that a new
+    // section goes after the file's real last line.
+    while (m_sections.size() > 1 && !m_sections.back().live && m_sections.back().lines.isEmpty())
+        m_sections.removeLast();
+    if (Status s = checkFirstHeader(); !s)
+        return Status::failure(QStringLiteral("删除节 \"%1\" 后 ODBC 配置文件将无法使用: %2").arg(key.front(), s.reason()));
     return {};
+}
+
+// An indented section header may now come first, which the driver manager refuses.
+Status IniDocument::checkFirstHeader()
+{
+    while (m_firstLive < m_sections.size() && !m_sections[m_firstLive].live)
+        ++m_firstLive;
+    if (m_firstLive >= m_sections.size() || text(m_sections[m_firstLive].lines.front()).startsWith('['))
+        return {};
+    qsizetype number = 1;
+    for (int at = 0; at < m_firstLive; ++at)
+        number += m_sections[at].lines.size();
+    return Status::failure(
+        QStringLiteral("第 %1 行在第一个节之前, 却不是空行或注释, ODBC 不会读取这个文件").arg(number));
 }
 
 Status IniDocument::removeValue(const QStringList &key, const QString &name)
 {
     if (key.size() != 1)
         return {}; // only sections hold values
-    for (;;) { // repeated names: the driver manager would read the next one
-        const Section *s = section(key.front());
-        const int at = s ? entryLine(*s, name.toUtf8()) : -1;
-        if (at < 0)
-            return {};
-        removeLine(at);
-        if (QString why; !index(&why))
-            return Status::failure(QStringLiteral("删除 \"%1\" 后 ODBC 配置文件将无法使用: %2").arg(name, why));
+    Section *s = section(key.front());
+    if (!s)
+        return {};
+    // Repeated names: the driver manager would read the next one.
+    const QByteArray wanted = name.toUtf8();
+    for (int at = entryLine(*s, wanted); at >= 0; at = entryLine(*s, wanted)) {
+        s->lines.removeAt(at);
+        --s->lastEntry; // the lines below moved up
     }
+    findLastEntry(*s);
+    return {};
 }
 
 } // namespace platform

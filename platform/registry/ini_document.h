@@ -44,34 +44,47 @@ public:
     };
 
 private:
+    // A line with its line end (the file's last may have none): a piece of
+    // the text as read, or its own bytes once added or changed.
+    struct Line
+    {
+        qsizetype start = 0;
+        qsizetype size = 0;
+        QByteArray own;
+    };
+    // Sections keep their own lines, so an edit touches one section only and
+    // a batch costs what it changes, not what the file holds.
     struct Section
     {
         QByteArray name; // as written, trimmed
-        int header = 0; // line index of "[name]"
-        int end = 0; // one past the last line of the section
-        int lastEntry = -1; // line index of the section's last "key=value" line
+        QList<Line> lines; // "[name]" first
+        int lastEntry = -1; // index in lines of the section's last "key=value" line
+        int nextSame = -1; // the next section of the same name
+        bool live = true; // false: the lines before the first "[name]", or the comments a removal kept
         bool read = true; // the first of its name, the one the driver manager reads
     };
 
     explicit IniDocument(Names names) : m_names(names) { }
     bool index(QString *reason);
     const Section *section(const QString &name) const;
-    int lineCount() const { return int(m_starts.size()) - 1; }
-    QByteArrayView line(int i) const;
+    Section *section(const QString &name);
+    QByteArrayView text(const Line &line) const;
     int entryLine(const Section &s, QByteArrayView key) const;
     std::optional<QString> value(const Section &s, QByteArrayView key) const;
     Status checkSectionName(const QString &name) const;
-    void insertLine(int at, const QByteArray &content);
-    void replaceLine(int i, const QByteArray &bytes);
-    void removeLine(int i);
-    void moveStarts(int from, qsizetype by);
+    static Line ownBytes(const QByteArray &bytes);
+    Line ownLine(const QByteArray &content) const; // with the file's line end
+    void endLine(Line &line) const;
+    void findLastEntry(Section &s) const;
+    void appendSection(const QByteArray &name, const QByteArray &entry);
+    Status checkFirstHeader();
 
     Names m_names;
-    QByteArray m_text; // every byte of the file, edits included
-    QList<qsizetype> m_starts; // where each line (with its own line end) starts, then the end
+    QByteArray m_text; // the file as read
     QByteArray m_eol = "\n"; // line end used for new lines
-    QList<Section> m_sections; // file order
-    QHash<SectionKey, int> m_sectionIndex; // name -> first section of that name
+    QList<Section> m_sections; // file order, the lines before any "[name]" first; removed ones stay, so no index moves
+    QHash<SectionKey, int> m_sectionIndex; // name -> first live section of that name
+    int m_firstLive = 1; // no live section lies before it
 };
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/registry/reg_text.h"
 #include "platform/registry/text.h"
 
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -12,11 +13,6 @@ const QByteArray header = "Windows Registry Editor Version 5.00";
 QString foldedPath(const QStringList &path)
 {
     return path.join(QLatin1Char('\\')).toCaseFolded();
-}
-
-bool isParent(const QStringList &parent, const QStringList &child)
-{
-    return child.size() == parent.size() + 1 && foldedPath(child.mid(0, parent.size())) == foldedPath(parent);
 }
 
 Status checkText(const QString &what, const QString &text)
@@ -174,7 +170,9 @@ std::unique_ptr<RegDocument> RegDocument::parse(const QByteArray &bytes, QString
                     if (++n == lines.size())
                         return fail(QStringLiteral("的 hex 数据在文件末尾中断"));
                     const QByteArray next = withoutCr(lines[n]);
-                    if (!isHexRun(QString::fromLatin1(next), &continues))
+                    // Hex data is ASCII: anything else would not read back as it was written.
+                    const bool ascii = std::all_of(next.cbegin(), next.cend(), [](char c) { return uchar(c) < 0x80; });
+                    if (!ascii || !isHexRun(QString::fromLatin1(next), &continues))
                         return fail(QStringLiteral("不是上一行 hex 数据的续行"));
                     data += QLatin1Char('\n') + QString::fromLatin1(next.trimmed());
                     if (!notUtf8.isEmpty())
@@ -213,23 +211,23 @@ int RegDocument::ensureKey(const QStringList &path)
     if (const int found = findKey(path); found >= 0)
         return found;
     // Missing keys along the path are created, each before its children.
+    int parent = -1;
     for (qsizetype depth = 1; depth < path.size(); ++depth) {
-        const QStringList parent = path.mid(0, depth);
-        if (findKey(parent) < 0) {
-            m_keys.append({parent, {}, {}, {}});
-            m_index.insert(foldedPath(parent), int(m_keys.size() - 1));
-        }
+        const QStringList above = path.mid(0, depth);
+        const int found = findKey(above);
+        parent = found >= 0 ? found : appendKey(above, parent);
     }
-    m_keys.append({path, {}, {}, {}});
-    m_index.insert(foldedPath(path), int(m_keys.size() - 1));
-    return int(m_keys.size() - 1);
+    return appendKey(path, parent);
 }
 
-void RegDocument::reindex()
+int RegDocument::appendKey(const QStringList &path, int parent)
 {
-    m_index.clear();
-    for (int i = 0; i < m_keys.size(); ++i)
-        m_index.insert(foldedPath(m_keys[i].path), i);
+    const int at = int(m_keys.size());
+    m_keys.append({path, {}, {}, {}, {}, false});
+    m_index.insert(foldedPath(path), at);
+    if (parent >= 0)
+        m_keys[parent].children.append(at);
+    return at;
 }
 
 std::unique_ptr<RegistryDocument> RegDocument::clone() const
@@ -243,6 +241,8 @@ QByteArray RegDocument::serialize() const
     for (const QByteArray &line : m_head)
         out += line + m_eol;
     for (const Key &key : m_keys) {
+        if (key.removed)
+            continue;
         out += m_eol;
         for (const QByteArray &comment : key.comments)
             out += comment + m_eol;
@@ -285,12 +285,13 @@ std::optional<QString> RegDocument::stringValue(const QStringList &key, const QS
 
 std::optional<QStringList> RegDocument::subkeys(const QStringList &key) const
 {
-    if (findKey(key) < 0)
+    const int k = findKey(key);
+    if (k < 0)
         return std::nullopt;
     QStringList names;
-    for (const Key &k : m_keys)
-        if (isParent(key, k.path))
-            names.append(k.path.back());
+    for (const int child : m_keys[k].children)
+        if (!m_keys[child].removed)
+            names.append(m_keys[child].path.back());
     return names;
 }
 
@@ -326,14 +327,19 @@ Status RegDocument::setValue(const QStringList &key, const QString &name, const 
 
 Status RegDocument::removeKey(const QStringList &key)
 {
-    const QString folded = foldedPath(key);
-    const QString below = folded + QLatin1Char('\\');
-    const auto removed = m_keys.removeIf([&](const Key &k) {
-        const QString f = foldedPath(k.path);
-        return f == folded || f.startsWith(below);
-    });
-    if (removed)
-        reindex();
+    // The key and all below it, without a look at the rest: a batch that
+    // removes many keys costs what it removes.
+    QList<int> pending;
+    if (const int k = findKey(key); k >= 0)
+        pending.append(k);
+    while (!pending.isEmpty()) {
+        Key &gone = m_keys[pending.takeLast()];
+        if (gone.removed)
+            continue;
+        gone.removed = true;
+        m_index.remove(foldedPath(gone.path));
+        pending += gone.children;
+    }
     return {};
 }
 
@@ -354,9 +360,11 @@ QByteArray RegDocument::exportKey(const QStringList &key) const
     const QString folded = foldedPath(key);
     const QString below = folded + QLatin1Char('\\');
     for (const Key &k : m_keys) {
+        if (k.removed)
+            continue;
         const QString f = foldedPath(k.path);
         if (f == folded || f.startsWith(below))
-            out.m_keys.append({k.path, {}, k.lines, k.header});
+            out.m_keys.append({k.path, {}, k.lines, k.header, {}, false});
     }
     for (Key &k : out.m_keys) // comments are the file's, not the values'
         k.lines.removeIf([](const Line &line) { return !line.value; });

@@ -52,19 +52,21 @@ private:
         QList<QByteArray> comments; // the comment lines just above its header
         QList<Line> lines;
         QByteArray header; // the header line as read when it was not UTF-8
+        QList<int> children; // in file order, removed ones included
+        bool removed = false; // kept in place so that no index moves
     };
 
     RegDocument() = default;
     int findKey(const QStringList &path) const;
     int ensureKey(const QStringList &path);
+    int appendKey(const QStringList &path, int parent);
     // Adds comment lines to the end of a key, or of the head before any key.
     void keepComments(int key, const QList<QByteArray> &comments);
-    void reindex();
 
     QList<QByteArray> m_head; // the header line with the comments before it and after it
     QByteArray m_eol = "\n"; // as the file has them
     QList<Key> m_keys; // file order, a parent before its children
-    QHash<QString, int> m_index; // folded path -> key
+    QHash<QString, int> m_index; // folded path -> key, removed keys left out
 };
 
 } // namespace platform

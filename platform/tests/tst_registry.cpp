@@ -72,6 +72,8 @@ private slots:
     void newValueAndSectionFollowFileStyle();
     void batchOfInsertsReadsAsItsFile_data();
     void batchOfInsertsReadsAsItsFile();
+    void batchOfRemovalsReadsAsItsFile_data();
+    void batchOfRemovalsReadsAsItsFile();
     void batchThatChangesNothingLeavesTheFile_data();
     void batchThatChangesNothingLeavesTheFile();
     void deleteKeepsOtherLines();
@@ -507,6 +509,55 @@ void tst_Registry::batchOfInsertsReadsAsItsFile()
     }
 }
 
+void tst_Registry::batchOfRemovalsReadsAsItsFile_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QList<QStringList>>("edits"); // {data source} removes it, {.., name} a value, {.., name, text} sets
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("the last section removed, then one added")
+        << QByteArray("[A]\nx=1\n\n[B]\ny=2\n") << QList<QStringList>{{u"B"_s}, {u"C"_s, u"v"_s, u"5"_s}}
+        << QByteArray("[A]\nx=1\n\n[C]\nv=5\n");
+    QTest::newRow("comments stay, every section of the name goes")
+        << QByteArray("[A]\n; about A\nx=1\n[B]\ny=2\n[a]\nz=3\n") << QList<QStringList>{{u"a"_s}}
+        << QByteArray("; about A\n[B]\ny=2\n");
+    QTest::newRow("removed and added again: at the end")
+        << QByteArray("[A]\nx=1\n\n[B]\ny=2\n") << QList<QStringList>{{u"A"_s}, {u"A"_s, u"x"_s, u"9"_s}}
+        << QByteArray("[B]\ny=2\n\n[A]\nx=9\n");
+    QTest::newRow("every value of a repeated name")
+        << QByteArray("[A]\nx=1\nX=2\ny=3\n") << QList<QStringList>{{u"A"_s, u"x"_s}}
+        << QByteArray("[A]\ny=3\n");
+    QTest::newRow("the last line, without its line end, then a value added")
+        << QByteArray("[A]\nx=1\ny=2") << QList<QStringList>{{u"A"_s, u"y"_s}, {u"A"_s, u"z"_s, u"3"_s}}
+        << QByteArray("[A]\nx=1\nz=3\n");
+    QTest::newRow("every section removed, then one added")
+        << QByteArray("; top\n[A]\nx=1\n[B]\ny=2") << QList<QStringList>{{u"B"_s}, {u"A"_s}, {u"C"_s, u"v"_s, u"5"_s}}
+        << QByteArray("; top\n\n[C]\nv=5\n");
+}
+
+void tst_Registry::batchOfRemovalsReadsAsItsFile()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QList<QStringList>, edits);
+    QFETCH(QByteArray, after);
+    Sandbox box;
+    QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), before));
+    Registry reg;
+    RegistryBatch batch;
+    for (const QStringList &e : std::as_const(edits)) {
+        if (e.size() == 1)
+            batch.deleteKey(dsnRoot + e[0]);
+        else if (e.size() == 2)
+            batch.deleteValue(dsnRoot + e[0], e[1]);
+        else
+            batch.setString(dsnRoot + e[0], e[1], e[2]);
+    }
+    QVERIFY(reg.commit(batch).ok());
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")), after);
+    Registry fresh;
+    QCOMPARE(reg.listSubkeys(dsnRoot), fresh.listSubkeys(dsnRoot));
+}
+
 void tst_Registry::batchThatChangesNothingLeavesTheFile_data()
 {
     QTest::addColumn<QString>("file");
@@ -626,6 +677,8 @@ void tst_Registry::unusableFileIsNeverRewritten_data()
         << storeHead + "\"B\"=hex:00,\\\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\Other]\n\"C\"=\"c\"\n";
     QTest::newRow("store value name without quotes")
         << "registry.reg" << storeRoot + QStringLiteral("TETHRA") << storeHead + "e\"=\"ODBC\"\n";
+    QTest::newRow("store hex value continued by a line not ASCII") // would be written back as UTF-8, unreadable
+        << "registry.reg" << storeRoot + QStringLiteral("TETHRA") << storeHead + "\"B\"=hex:01,\\\n\xa0 03\n";
     QTest::newRow("store hex value continued at the end of the file")
         << "registry.reg" << storeRoot + QStringLiteral("TETHRA") << storeHead + "\"B\"=hex:00,\\\n";
     QTest::newRow("line before the first section") << "odbc/odbc.ini" << dsnRoot + QStringLiteral("Sales")
