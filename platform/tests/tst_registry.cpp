@@ -70,10 +70,8 @@ private slots:
     void refusedBatchWritesNothing();
     void handWrittenFileKeepsItsLines();
     void newValueAndSectionFollowFileStyle();
-    void batchOfInsertsReadsAsItsFile_data();
-    void batchOfInsertsReadsAsItsFile();
-    void batchOfRemovalsReadsAsItsFile_data();
-    void batchOfRemovalsReadsAsItsFile();
+    void batchOfEditsReadsAsItsFile_data();
+    void batchOfEditsReadsAsItsFile();
     void batchThatChangesNothingLeavesTheFile_data();
     void batchThatChangesNothingLeavesTheFile();
     void deleteKeepsOtherLines();
@@ -457,10 +455,10 @@ void tst_Registry::newValueAndSectionFollowFileStyle()
              QByteArray("[A]\r\nx=1\r\nz=3\r\n; note\r\n\r\n[B]\r\ny=2\r\nw=4\r\n\r\n[C]\r\nv=5\r\n"));
 }
 
-void tst_Registry::batchOfInsertsReadsAsItsFile_data()
+void tst_Registry::batchOfEditsReadsAsItsFile_data()
 {
     QTest::addColumn<QByteArray>("before");
-    QTest::addColumn<QList<QStringList>>("writes"); // data source, value name, text
+    QTest::addColumn<QList<QStringList>>("edits"); // {data source} removes it, {.., name} a value, {.., name, text} sets
     QTest::addColumn<QByteArray>("after");
 
     QTest::newRow("sections old and new, a repeated section, a comment before the first")
@@ -484,37 +482,6 @@ void tst_Registry::batchOfInsertsReadsAsItsFile_data()
                               {u"财务"_s, u"z"_s, u"3"_s}}
         << QByteArray("[\xB2\xC6\xCE\xF1]\nx=1\ny=2\nz=3\n\n[\xE9\x94\x80\xE5\x94\xAE]\n"
                       "DatabaseName=\xE9\x94\x80\xE5\x94\xAE\n");
-}
-
-void tst_Registry::batchOfInsertsReadsAsItsFile()
-{
-    QFETCH(QByteArray, before);
-    QFETCH(QList<QStringList>, writes);
-    QFETCH(QByteArray, after);
-    Sandbox box;
-    QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), before));
-    Registry reg;
-    RegistryBatch batch;
-    for (const QStringList &w : std::as_const(writes))
-        batch.setString(dsnRoot + w[0], w[1], w[2]);
-    QVERIFY(reg.commit(batch).ok());
-    QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")), after);
-    // What the writer keeps in memory reads as the file does when read afresh.
-    Registry fresh;
-    QCOMPARE(reg.listSubkeys(dsnRoot), fresh.listSubkeys(dsnRoot));
-    for (const QStringList &w : std::as_const(writes)) {
-        QCOMPARE(reg.getString(dsnRoot + w[0], w[1]), fresh.getString(dsnRoot + w[0], w[1]));
-        QVERIFY(reg.setString(dsnRoot + w[0], w[1] + u"_next"_s, u"x"_s).ok());
-        QCOMPARE(reg.getString(dsnRoot + w[0], w[1] + u"_next"_s), std::optional(u"x"_s));
-    }
-}
-
-void tst_Registry::batchOfRemovalsReadsAsItsFile_data()
-{
-    QTest::addColumn<QByteArray>("before");
-    QTest::addColumn<QList<QStringList>>("edits"); // {data source} removes it, {.., name} a value, {.., name, text} sets
-    QTest::addColumn<QByteArray>("after");
-
     QTest::newRow("the last section removed, then one added")
         << QByteArray("[A]\nx=1\n\n[B]\ny=2\n") << QList<QStringList>{{u"B"_s}, {u"C"_s, u"v"_s, u"5"_s}}
         << QByteArray("[A]\nx=1\n\n[C]\nv=5\n");
@@ -535,7 +502,7 @@ void tst_Registry::batchOfRemovalsReadsAsItsFile_data()
         << QByteArray("; top\n\n[C]\nv=5\n");
 }
 
-void tst_Registry::batchOfRemovalsReadsAsItsFile()
+void tst_Registry::batchOfEditsReadsAsItsFile()
 {
     QFETCH(QByteArray, before);
     QFETCH(QList<QStringList>, edits);
@@ -544,18 +511,27 @@ void tst_Registry::batchOfRemovalsReadsAsItsFile()
     QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), before));
     Registry reg;
     RegistryBatch batch;
+    QList<QStringList> writes;
     for (const QStringList &e : std::as_const(edits)) {
-        if (e.size() == 1)
+        if (e.size() == 1) {
             batch.deleteKey(dsnRoot + e[0]);
-        else if (e.size() == 2)
+        } else if (e.size() == 2) {
             batch.deleteValue(dsnRoot + e[0], e[1]);
-        else
+        } else {
             batch.setString(dsnRoot + e[0], e[1], e[2]);
+            writes.append(e);
+        }
     }
     QVERIFY(reg.commit(batch).ok());
     QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")), after);
+    // What the writer keeps in memory reads as the file does when read afresh.
     Registry fresh;
     QCOMPARE(reg.listSubkeys(dsnRoot), fresh.listSubkeys(dsnRoot));
+    for (const QStringList &w : std::as_const(writes)) {
+        QCOMPARE(reg.getString(dsnRoot + w[0], w[1]), fresh.getString(dsnRoot + w[0], w[1]));
+        QVERIFY(reg.setString(dsnRoot + w[0], w[1] + u"_next"_s, u"x"_s).ok());
+        QCOMPARE(reg.getString(dsnRoot + w[0], w[1] + u"_next"_s), std::optional(u"x"_s));
+    }
 }
 
 void tst_Registry::batchThatChangesNothingLeavesTheFile_data()
