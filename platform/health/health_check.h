@@ -89,7 +89,7 @@ QString probeProgram();
 // Checks one entry, stopping at the first layer that fails.
 Outcome checkEntry(const Entry &entry, const Options &options);
 
-// What a failure box offers behind 显示细节 when 测试 could not connect: the
+// What a failure box offers behind 显示详情 when 测试 could not connect: the
 // layers before the connect, checked now up to the first that fails, then the
 // failed connect with the driver's reason.
 QString connectFailureDetails(const Entry &entry, const Registry::Files &files, const QString &driverReason);

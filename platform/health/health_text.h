@@ -16,7 +16,7 @@ QJsonObject toJson(const Outcome &outcome);
 QJsonObject toJson(const FileInEffect &file);
 
 // The layers one to a line, "驱动程序: 失败, <reason>": what a failure box
-// offers behind 显示细节.
+// offers behind 显示详情.
 QString layersText(const Outcome &outcome);
 
 // One line per file and per entry, columns separated by tabs: a table that

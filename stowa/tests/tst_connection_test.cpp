@@ -356,7 +356,7 @@ void TestConnectionTest::failedConnect_data()
     QTest::addColumn<Path>("path");
     QTest::addColumn<QString>("gs_dbtype");
     QTest::addColumn<QString>("driverText");
-    QTest::addColumn<QString>("layers"); // behind 显示细节, before the failed connect
+    QTest::addColumn<QString>("layers"); // behind 显示详情, before the failed connect
 
     const QString files = u"文件: 正常, "_s + m_box->odbcIni() + u", "_s + m_box->odbcinstIni() + u'\n';
     const QString missingLib = m_box->path(u"engine/libOdbcFb.so"_s);
