@@ -4,11 +4,14 @@
 
 #include <QCoreApplication>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char *argv[])
 {
+    ::umask(022); // a file a driver makes as root (a new database, a log) is not for the caller's umask to open
     QCoreApplication app(argc, argv);
     const int code = platform::health::runProbe(QCoreApplication::arguments().mid(1));
     // A driver's own clean-up at exit is none of the answer's business.
