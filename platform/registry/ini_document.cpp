@@ -3,6 +3,7 @@
 #include "platform/registry/registry.h"
 #include "platform/registry/text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -502,6 +503,7 @@ Status IniDocument::removeKey(const QStringList &key)
     // section goes after the file's real last line.
     while (m_sections.size() > 1 && !m_sections.back().live && m_sections.back().lines.isEmpty())
         m_sections.removeLast();
+    m_firstLive = std::min(m_firstLive, int(m_sections.size())); // a new section goes where those were
     if (Status s = checkFirstHeader(); !s)
         return Status::failure(QStringLiteral("删除节 \"%1\" 后 ODBC 配置文件将无法使用: %2").arg(key.front(), s.reason()));
     return {};
