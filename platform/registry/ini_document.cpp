@@ -234,20 +234,24 @@ bool IniDocument::index(QString *reason)
         if (kind == LineKind::Entry)
             current.lastEntry = int(current.lines.size() - 1);
     }
-    // The first of several same-named sections is the one that is read.
+    // The first of several same-named sections is the one that is read; the
+    // others are chained to it, the last of each chain kept while parsing.
     m_sectionIndex.reserve(m_sections.size());
+    QHash<SectionKey, int> lastOfName; // names repeat seldom: only those are here
     for (int at = 1; at < m_sections.size(); ++at) {
+        const SectionKey key = writtenKey(m_sections[at].name);
         const qsizetype known = m_sectionIndex.size();
-        int &first = m_sectionIndex[writtenKey(m_sections[at].name)];
+        int &first = m_sectionIndex[key];
         m_sections[at].read = m_sectionIndex.size() != known;
         if (m_sections[at].read) {
             first = at;
             continue;
         }
-        int tail = first; // names repeat seldom: the chain is walked only then
-        while (m_sections[tail].nextSame >= 0)
-            tail = m_sections[tail].nextSame;
-        m_sections[tail].nextSame = at;
+        auto last = lastOfName.find(key);
+        if (last == lastOfName.end())
+            last = lastOfName.insert(key, first);
+        m_sections[*last].nextSame = at;
+        *last = at;
     }
     return true;
 }
