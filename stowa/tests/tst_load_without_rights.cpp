@@ -75,7 +75,13 @@ void tst_LoadWithoutRights::refusedAndUnchanged()
                 ::_exit(3);
         });
     }
-    child.start(QCoreApplication::applicationDirPath() + u"/load_without_rights"_s, {childCase});
+    // Started from the sandbox: the build tree may lie in a folder only its
+    // owner can enter (a checkout in mktemp -d's folder).
+    const QString program = box.path(u"bin/load_without_rights"_s);
+    QVERIFY(QDir().mkpath(box.path(u"bin"_s)));
+    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + u"/load_without_rights"_s, program));
+    QVERIFY(QFile::setPermissions(program, folder));
+    child.start(program, {childCase});
     QVERIFY(child.waitForFinished(300000));
     const QString output = QString::fromLocal8Bit(child.readAll());
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
