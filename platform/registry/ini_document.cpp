@@ -126,6 +126,12 @@ Status checkText(const QString &what, const QString &text)
     return {};
 }
 
+// The driver manager reads nothing of a file with such a line.
+QString lineBeforeFirstSection(qsizetype number)
+{
+    return QStringLiteral("第 %1 行在第一个节之前, 却不是空行或注释, ODBC 不会读取这个文件").arg(number);
+}
+
 Status checkKey(const QString &name)
 {
     const QString what = QStringLiteral("值名 \"%1\"").arg(name);
@@ -218,7 +224,7 @@ bool IniDocument::index(QString *reason)
         // comments and a "[" in the first column; anything else and it reads
         // nothing of the file.
         if (!current.live && (kind == LineKind::Entry || (kind == LineKind::Header && !written.startsWith('[')))) {
-            *reason = QStringLiteral("第 %1 行在第一个节之前, 却不是空行或注释, ODBC 不会读取这个文件").arg(number);
+            *reason = lineBeforeFirstSection(number);
             return false;
         }
         if (kind == LineKind::Header) {
@@ -523,8 +529,7 @@ Status IniDocument::checkFirstHeader()
     qsizetype number = 1;
     for (int at = 0; at < m_firstLive; ++at)
         number += m_sections[at].lines.size();
-    return Status::failure(
-        QStringLiteral("第 %1 行在第一个节之前, 却不是空行或注释, ODBC 不会读取这个文件").arg(number));
+    return Status::failure(lineBeforeFirstSection(number));
 }
 
 Status IniDocument::removeValue(const QStringList &key, const QString &name)
