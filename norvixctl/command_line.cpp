@@ -1,13 +1,14 @@
 #include "norvixctl/command_line.h"
 
-#include "norvixctl/commands.h"
+#include "norvixctl/arguments.h"
+#include "norvixctl/command_table.h"
+#include "norvixctl/completion.h"
 #include "platform/odbc/session.h"
 #include "platform/machine_registry.h"
 #include "platform/settings.h"
 #include "stowa/globals.h"
 #include "stowa/uf_getpath.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 
@@ -18,97 +19,83 @@ using namespace Qt::StringLiterals;
 namespace norvixctl {
 namespace {
 
-struct Command
+void write(FILE *stream, const QString &text)
 {
-    QString words; // "dsn load"
-    QString argument; // what the one argument is called; empty: none
-    enum { Word, File, FileOrStdin, Words } kind = Word; // "-" for stdin; Words: any number
-    QStringList options; // allowed besides --json and --folder
-    Exit (*action)(Context &);
-};
-
-const Command commands[] = {
-    {u"dsn list"_s, {}, Command::Word, {}, dsnList},
-    {u"dsn load"_s, u"FILE"_s, Command::File, {u"name"_s, u"replace"_s, u"dry-run"_s}, dsnLoad},
-    {u"dsn unload"_s, u"NAME"_s, Command::Word, {u"replace"_s, u"dry-run"_s}, dsnUnload},
-    {u"dsn test"_s, u"NAME"_s, Command::Word, {}, dsnTest},
-    {u"profile list"_s, {}, Command::Word, {}, profileList},
-    {u"profile test"_s, u"NAME"_s, Command::Word, {}, profileTest},
-    {u"profile import"_s, u"FILE"_s, Command::FileOrStdin, {u"dry-run"_s}, profileImport},
-    {u"profile export"_s, u"FILE"_s, Command::File, {}, profileExport},
-    {u"check"_s, u"NAME"_s, Command::Words, {}, check},
-};
-
-QString usage()
-{
-    QString text = u"用法:\n"_s;
-    for (const Command &c : commands) {
-        text += u"  norvixctl "_s + c.words
-            + (c.argument.isEmpty() ? QString() : c.kind == Command::Words ? u" ["_s + c.argument + u"…]"_s : u' ' + c.argument);
-        for (const QString &option : c.options)
-            text += option == u"name" ? u" [--name NAME]"_s : u" [--"_s + option + u']';
-        text += u" [--json] [--folder DIR]\n"_s;
-    }
-    return text + u"退出码: 0 完成 (check: 全部正常), 1 被拒绝或失败, 2 用法错误. 详见 man norvixctl.\n"_s;
+    std::fputs(text.toUtf8().constData(), stream);
 }
 
-int usageError(const QString &problem)
+int usageError(const QString &problem, const QStringList &level)
 {
-    std::fputs((problem + u'\n' + usage()).toUtf8().constData(), stderr);
+    write(stderr, problem + u'\n' + usage(level));
     return Usage;
 }
 
-const Command *find(const QStringList &words)
+// Why the command's words after its own do not fit it; empty when they do.
+QString argumentProblem(const Command &command, const QStringList &rest)
 {
-    for (const Command &c : commands) {
-        const QStringList commandWords = c.words.split(u' ');
-        if (words.mid(0, commandWords.size()) == commandWords)
-            return &c;
-    }
-    return nullptr;
+    using A = Command::Argument;
+    const QString wanted = command.argument == A::Path || command.argument == A::Stream ? u"FILE"_s : u"NAME"_s;
+    if (rest.isEmpty() && command.argument != A::None && command.argument != A::OptionalNames)
+        return u"缺少 "_s + wanted + u'.';
+    const qsizetype most = command.argument == A::None ? 0 : command.argument >= A::Names ? rest.size() : 1;
+    if (rest.size() > most)
+        return u"多余的参数 "_s + rest[most] + u'.';
+    if (command.argument == A::Path && rest.front() == u"-")
+        return u"FILE 是数据库文件, 它的路径写入数据源, 所以不能是 -."_s;
+    return QString();
 }
 
 } // namespace
 
 int run(const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption json(u"json"_s);
-    const QCommandLineOption folder(u"folder"_s, QString(), u"DIR"_s);
-    const QCommandLineOption name(u"name"_s, QString(), u"NAME"_s);
-    const QCommandLineOption replace(u"replace"_s);
-    const QCommandLineOption dryRun(u"dry-run"_s);
-    const QCommandLineOption help(u"help"_s);
-    parser.addOptions({json, folder, name, replace, dryRun, help});
-    if (!parser.parse(arguments))
-        return usageError(parser.unknownOptionNames().isEmpty()
-                              ? u"选项缺少值: "_s + parser.errorText()
-                              : u"未知的选项 --"_s + parser.unknownOptionNames().join(u", --"_s) + u'.');
-    if (parser.isSet(help)) {
-        std::fputs(usage().toUtf8().constData(), stdout);
+    if (arguments.value(1) == u"__complete")
+        return complete(arguments.mid(2));
+    const Arguments args = parseArguments(arguments.mid(1));
+    // The level the words reach: the program, a group or a command.
+    QStringList level;
+    for (const QString &word : args.words) {
+        if (findCommand(level))
+            break;
+        if (!nextWords(level).contains(word))
+            return usageError(args.problem.isEmpty() ? u"未知的命令 "_s + word + u'.' : args.problem, level);
+        level.append(word);
+    }
+    if (!args.problem.isEmpty())
+        return usageError(args.problem, level);
+    if (args.isSet(u"help"_s)) {
+        write(stdout, usage(level));
         return Done;
     }
-    const QStringList words = parser.positionalArguments();
-    const Command *command = find(words);
+    const QStringList allowed = optionsOf(level);
+    for (const Option &option : options())
+        if (args.isSet(option.name) && !allowed.contains(option.name))
+            return usageError(args.typed[option.name] + u" 不适用于 "_s
+                                  + (level.isEmpty() ? u"norvixctl"_s : level.join(u' ')) + u'.',
+                              level);
+    if (args.isSet(u"version"_s)) {
+        write(stdout, u"norvixctl " NORVIX_VERSION "\n"_s);
+        return Done;
+    }
+    const Command *command = findCommand(level);
     if (!command)
-        return usageError(u"未知的命令."_s);
-    const int wordCount = int(command->words.count(u' ')) + 1;
-    if (command->kind != Command::Words && words.size() != wordCount + (command->argument.isEmpty() ? 0 : 1))
-        return usageError(command->argument.isEmpty() ? u"多余的参数."_s : u"缺少 "_s + command->argument + u"."_s);
-    for (const QString &option : {u"name"_s, u"replace"_s, u"dry-run"_s})
-        if (parser.isSet(option) && !command->options.contains(option))
-            return usageError(u"--"_s + option + u" 不适用于 "_s + command->words + u"."_s);
-
-    QString argument = words.value(wordCount);
+        return usageError(u"缺少命令."_s, level);
+    const QStringList rest = args.words.mid(level.size());
+    if (const QString problem = argumentProblem(*command, rest); !problem.isEmpty())
+        return usageError(problem, level);
+    QString argument = rest.value(0);
+    // The export's file on stdout leaves no room for the JSON document.
+    if (command->action == profileExport && argument == u"-" && args.isSet(u"json"_s))
+        return usageError(args.typed[u"json"_s] + u" 不能与 - 同用: 导出的文件就写在标准输出上."_s, level);
     // A file named on the command line is where the caller stands, not
     // below the product folder.
-    if (command->kind == Command::File || (command->kind == Command::FileOrStdin && argument != u"-"))
+    if ((command->argument == Command::Argument::Path || command->argument == Command::Argument::Stream)
+        && argument != u"-")
         argument = QFileInfo(argument).absoluteFilePath();
-    if (parser.isSet(folder)) {
-        const QString dir = QFileInfo(parser.value(folder)).absoluteFilePath();
+    if (args.isSet(u"folder"_s)) {
+        const QString dir = QFileInfo(args.value(u"folder"_s)).absoluteFilePath();
         if (!QDir::setCurrent(dir))
-            return usageError(u"文件夹 "_s + parser.value(folder) + u" 不存在."_s);
+            return usageError(u"文件夹 "_s + args.value(u"folder"_s) + u" 不存在."_s, level);
         stowa::gs_dir = QDir::cleanPath(dir);
     } else if (const QString product = platform::Settings(u"stowa"_s).productFolder(); !product.isEmpty()) {
         // As the loader's window finds the product on an installed system.
@@ -123,15 +110,24 @@ int run(const QStringList &arguments)
     Report report;
     const std::unique_ptr<platform::Registry> registry = platform::openMachineRegistry();
     registry->checkCommitsAsRoot();
-    UnattendedDialogs dialogs(report, parser.isSet(replace));
-    Context context{*registry, dialogs, report, argument, parser.value(name), parser.isSet(replace),
-                    parser.isSet(dryRun), words.mid(wordCount)};
+    const bool replace = args.isSet(u"replace"_s);
+    UnattendedDialogs dialogs(report, replace);
+    Context context{*registry,
+                    dialogs,
+                    report,
+                    argument,
+                    args.value(u"name"_s),
+                    replace,
+                    args.isSet(u"dry-run"_s),
+                    args.isSet(u"force"_s),
+                    args.isSet(u"prune"_s),
+                    rest};
     const Exit exit = command->action(context);
     if (context.dryRun) {
         report.say(u"试运行, 未写入."_s);
         report.set(u"dryRun"_s, true);
     }
-    return report.finish(exit, parser.isSet(json), command->words);
+    return report.finish(exit, args.isSet(u"json"_s), command->words);
 }
 
 } // namespace norvixctl

@@ -17,22 +17,27 @@ struct Context
     platform::Registry &registry;
     UnattendedDialogs &dialogs;
     Report &report;
-    QString argument; // the command's FILE (absolute, or "-" for stdin) or NAME
+    QString argument; // the command's FILE (absolute, or "-" for stdin or stdout) or first NAME
     QString name; // --name
     bool replace = false; // --replace
     bool dryRun = false; // --dry-run: everything but the writing
-    QStringList names; // check's NAMEs
+    bool force = false; // --force
+    bool prune = false; // --prune
+    QStringList names; // the command's NAMEs (check, profile delete)
 };
 
 Exit dsnList(Context &context);
+Exit dsnShow(Context &context);
 Exit dsnLoad(Context &context);
 Exit dsnUnload(Context &context);
 Exit dsnTest(Context &context);
 
 Exit profileList(Context &context);
+Exit profileShow(Context &context);
 Exit profileTest(Context &context);
 Exit profileImport(Context &context);
 Exit profileExport(Context &context);
+Exit profileDelete(Context &context);
 
 // Every data source of odbc.ini and every profile, or the named ones, layer
 // by layer.

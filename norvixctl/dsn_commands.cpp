@@ -44,6 +44,8 @@ Exit outcome(const Context &context, int refusalsBefore)
 Exit dsnList(Context &context)
 {
     const stowa::DataSourceList list = currentList(context.registry);
+    if (list.plb_1.isEmpty())
+        context.report.say(u"没有数据源."_s);
     QJsonArray entries;
     for (const stowa::ListEntry &entry : list.plb_1) {
         const bool loaded = entry.picture == 1;

@@ -4,6 +4,7 @@
 #include "norvixctl/changes.h"
 #include "norvixctl/private_file.h"
 #include "norvixctl/profile_file.h"
+#include "norvixctl/profile_names.h"
 #include "platform/files.h"
 #include "platform/odbc/session.h"
 #include "platform/pending_writes.h"
@@ -16,45 +17,18 @@
 #include "tethra/session_rules.h"
 
 #include <QFile>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace norvixctl {
 namespace {
-
-// The stored spellings of the names, found ignoring case.
-QHash<QString, QString> storedNames(const QStringList &names)
-{
-    QHash<QString, QString> spelling;
-    for (const QString &stored : names)
-        spelling.insert(stored.toCaseFolded(), stored);
-    return spelling;
-}
-
-// The stored spelling of name, or nothing when there is no such profile.
-std::optional<QString> storedName(const QHash<QString, QString> &names, const QString &name)
-{
-    const auto found = names.constFind(name.toCaseFolded());
-    return found == names.constEnd() ? std::nullopt : std::optional<QString>(*found);
-}
-
-// As in the window, no profile key means no profiles; but a store that
-// cannot be read (nor through the helper) is no empty list.
-std::optional<QStringList> profileNames(Context &context)
-{
-    if (std::optional<QStringList> names = tethra::listProfiles(context.registry))
-        return names;
-    if (const std::optional<QString> why = context.registry.unreadable(tethra::profilesKey())) {
-        context.report.say(u"无法读取数据库连接: "_s + *why);
-        return std::nullopt;
-    }
-    return QStringList();
-}
 
 // What the form checks before 保存 besides what profileProblem checks: a
 // server type that the box offers, or "ODBC", which is kept when stored.
@@ -127,6 +101,8 @@ Exit profileList(Context &context)
     const std::optional<QStringList> names = profileNames(context);
     if (!names)
         return Failed;
+    if (names->isEmpty())
+        context.report.say(u"没有数据库连接."_s);
     QJsonArray entries;
     for (const QString &name : *names) {
         const tethra::Profile p = tethra::readProfile(context.registry, name);
@@ -202,6 +178,22 @@ Exit profileImport(Context &context)
             return Failed;
         }
     }
+    // --prune: the file is the whole truth, so what it does not hold goes,
+    // in the same batch.
+    QJsonArray removed;
+    if (context.prune) {
+        QSet<QString> inFile;
+        for (const NamedProfile &p : *profiles)
+            inFile.insert(p.name.toCaseFolded());
+        for (const QString &name : *names) {
+            if (inFile.contains(name.toCaseFolded()))
+                continue;
+            batch.append(tethra::profileRemoval(name));
+            said.append(u"数据库连接 "_s + name + (context.dryRun ? u" 将删除."_s : u" 已删除."_s));
+            removed.append(name);
+        }
+        context.report.set(u"removed"_s, removed);
+    }
     const std::vector<platform::PendingChange> changes = platform::pendingChanges(context.registry, batch);
     if (!context.dryRun && !batch.isEmpty()
         && !platform::commitReported(context.registry, context.dialogs, batch, u"数据库连接保存失败: "_s))
@@ -209,7 +201,7 @@ Exit profileImport(Context &context)
     for (const QString &line : said)
         context.report.say(line);
     reportChanges(context.report, context.dryRun, changes);
-    if (!written.isEmpty())
+    if (!written.isEmpty() || !removed.isEmpty())
         context.report.setChanged();
     context.report.set(u"written"_s, written);
     context.report.set(u"unchanged"_s, unchanged);
@@ -218,6 +210,12 @@ Exit profileImport(Context &context)
 
 Exit profileExport(Context &context)
 {
+    const bool toStdout = context.argument == u"-";
+    if (toStdout && ::isatty(STDOUT_FILENO) && !context.force) {
+        context.report.say(u"标准输出是终端: 导出的数据库连接含有明文密码, 不写到终端上. "
+                           u"请重定向到文件或管道; 确要显示, 请加 --force."_s);
+        return Failed;
+    }
     const std::optional<QStringList> names = profileNames(context);
     if (!names)
         return Failed;
@@ -226,6 +224,15 @@ Exit profileExport(Context &context)
         profiles.append({name, tethra::readProfile(context.registry, name)});
     const QByteArray bytes = formatProfiles(profiles);
     context.report.set(u"count"_s, int(profiles.size()));
+    if (toStdout) {
+        if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
+            || std::fflush(stdout) != 0) {
+            context.report.say(u"无法写到标准输出."_s);
+            return Failed;
+        }
+        context.report.say(u"已导出 "_s + QString::number(profiles.size()) + u" 个数据库连接到标准输出."_s);
+        return Done;
+    }
     if (holdsPrivately(context.argument, bytes)) {
         context.report.say(u"文件 "_s + context.argument + u" 已是这些数据库连接, 未改变."_s);
         return Done;

@@ -69,11 +69,18 @@ platform::RegistryBatch profileWrites(const QString &name, const Profile &profil
     return batch;
 }
 
+platform::RegistryBatch profileRemoval(const QString &name)
+{
+    platform::RegistryBatch batch;
+    batch.deleteKey(profilesKey() + name);
+    return batch;
+}
+
 platform::Status deleteProfile(platform::Registry &registry, const QString &name)
 {
     if (name.isEmpty())
         return platform::Status::failure(u"没有选中的数据库连接."_s);
-    return registry.deleteKey(profilesKey() + name);
+    return registry.commit(profileRemoval(name));
 }
 
 } // namespace tethra

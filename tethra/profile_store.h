@@ -46,6 +46,9 @@ QString profileProblem(const QString &name, const Profile &profile);
 // The five values in their order, user and password encoded.
 platform::RegistryBatch profileWrites(const QString &name, const Profile &profile);
 
+// What removing the profile writes: its key with everything below it.
+platform::RegistryBatch profileRemoval(const QString &name);
+
 // Removes the profile with everything below it. An empty name would be the
 // root key and so every profile: that is refused.
 platform::Status deleteProfile(platform::Registry &registry, const QString &name);

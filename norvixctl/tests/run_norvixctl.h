@@ -19,4 +19,11 @@ struct CtlRun
 // input goes to its stdin.
 CtlRun runNorvixctl(const QStringList &arguments, const QByteArray &input = {});
 
+// The same with a pseudo-terminal as stdin, stdout and stderr: out is what
+// the terminal showed, line ends as written ("\n").
+CtlRun runOnTerminal(const QStringList &arguments);
+
+// The folder of the built norvixctl, for a PATH that finds it.
+QString norvixctlFolder();
+
 } // namespace testsupport

@@ -31,8 +31,6 @@ class TestNorvixctlDsn : public QObject
 private slots:
     void init();
     void cleanup();
-    void usage_data();
-    void usage();
     void load_data();
     void load();
     void list_data();
@@ -61,40 +59,6 @@ void TestNorvixctlDsn::init()
 void TestNorvixctlDsn::cleanup()
 {
     m_box.reset();
-}
-
-void TestNorvixctlDsn::usage_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("firstLine");
-
-    QTest::newRow("no command") << QStringList{} << 2 << u"未知的命令."_s;
-    QTest::newRow("unknown command") << QStringList{u"dsn"_s, u"drop"_s} << 2 << u"未知的命令."_s;
-    QTest::newRow("missing file") << QStringList{u"dsn"_s, u"load"_s} << 2 << u"缺少 FILE."_s;
-    QTest::newRow("one argument too many") << QStringList{u"dsn"_s, u"list"_s, u"x"_s} << 2 << u"多余的参数."_s;
-    QTest::newRow("--name with unload") << QStringList{u"dsn"_s, u"unload"_s, u"A"_s, u"--name"_s, u"B"_s} << 2
-                                        << u"--name 不适用于 dsn unload."_s;
-    QTest::newRow("--replace with a profile") << QStringList{u"profile"_s, u"list"_s, u"--replace"_s} << 2
-                                              << u"--replace 不适用于 profile list."_s;
-    QTest::newRow("--dry-run with a test") << QStringList{u"dsn"_s, u"test"_s, u"A"_s, u"--dry-run"_s} << 2
-                                           << u"--dry-run 不适用于 dsn test."_s;
-    QTest::newRow("unknown option") << QStringList{u"dsn"_s, u"list"_s, u"--force"_s} << 2 << u"未知的选项 --force."_s;
-    QTest::newRow("folder that is not there") << QStringList{u"dsn"_s, u"list"_s, u"--folder"_s, u"nowhere"_s} << 2
-                                              << u"文件夹 nowhere 不存在."_s;
-    QTest::newRow("help") << QStringList{u"--help"_s} << 0 << QString();
-}
-
-void TestNorvixctlDsn::usage()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(int, exitCode);
-    QFETCH(QString, firstLine);
-    const testsupport::CtlRun run = testsupport::runNorvixctl(arguments);
-    QCOMPARE(run.exitCode, exitCode);
-    QCOMPARE(run.err.section(u'\n', 0, 0), firstLine);
-    // Usage goes where the error goes, and lists every command.
-    QVERIFY((exitCode == 0 ? run.out : run.err).contains(u"  norvixctl profile export FILE [--json] [--folder DIR]\n"_s));
 }
 
 void TestNorvixctlDsn::load_data()

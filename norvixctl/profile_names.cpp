@@ -1,0 +1,36 @@
+#include "norvixctl/profile_names.h"
+
+#include "norvixctl/commands.h"
+#include "platform/registry/registry.h"
+#include "tethra/profile_store.h"
+
+using namespace Qt::StringLiterals;
+
+namespace norvixctl {
+
+QHash<QString, QString> storedNames(const QStringList &names)
+{
+    QHash<QString, QString> spelling;
+    for (const QString &stored : names)
+        spelling.insert(stored.toCaseFolded(), stored);
+    return spelling;
+}
+
+std::optional<QString> storedName(const QHash<QString, QString> &names, const QString &name)
+{
+    const auto found = names.constFind(name.toCaseFolded());
+    return found == names.constEnd() ? std::nullopt : std::optional<QString>(*found);
+}
+
+std::optional<QStringList> profileNames(Context &context)
+{
+    if (std::optional<QStringList> names = tethra::listProfiles(context.registry))
+        return names;
+    if (const std::optional<QString> why = context.registry.unreadable(tethra::profilesKey())) {
+        context.report.say(u"无法读取数据库连接: "_s + *why);
+        return std::nullopt;
+    }
+    return QStringList();
+}
+
+} // namespace norvixctl
