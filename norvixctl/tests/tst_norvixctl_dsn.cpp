@@ -35,6 +35,9 @@ private slots:
     void load();
     void list_data();
     void list();
+    void listEmpty();
+    void show_data();
+    void show();
     void unload_data();
     void unload();
     void test_data();
@@ -189,6 +192,91 @@ void TestNorvixctlDsn::list()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QJsonDocument(run.json()[u"databases"_s].toArray()).toJson(QJsonDocument::Compact), json.toUtf8());
     QCOMPARE(run.json()[u"changed"_s], QJsonValue(false));
+}
+
+void TestNorvixctlDsn::listEmpty()
+{
+    const testsupport::CtlRun plain = testsupport::runNorvixctl({u"dsn"_s, u"list"_s});
+    QCOMPARE(plain.exitCode, 0);
+    QCOMPARE(plain.out, QString());
+    QCOMPARE(plain.err, u"没有数据源.\n"_s);
+    const testsupport::CtlRun run = testsupport::runNorvixctl({u"dsn"_s, u"list"_s, u"--json"_s});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.json()[u"databases"_s], QJsonValue(QJsonArray()));
+    QCOMPARE(run.json()[u"messages"_s], QJsonValue(QJsonArray{u"没有数据源."_s}));
+}
+
+void TestNorvixctlDsn::show_data()
+{
+    QTest::addColumn<QString>("odbcIni"); // %1 the current folder
+    QTest::addColumn<QString>("odbcinstIni"); // empty: none
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out"); // %1 the current folder, %2 the ODBC folder
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<QString>("values"); // as JSON
+
+    const QString read = u"读取的文件: %2/odbc.ini (odbc.ini: 可读, 1 节)\n读取的文件: %2/odbcinst.ini (odbcinst.ini: %3)\n"_s;
+    const QString noEntries = QString(read).replace(u"%3"_s, u"不存在 (视为空)"_s);
+    const QString oneEntry = QString(read).replace(u"%3"_s, u"可读, 1 节"_s);
+    QTest::newRow("the loader's")
+        << u"[sales]\nDatabaseFile=%1/sales.db\ndbTYPE=DB\nDriver=%1/prog/libdbodbc9.so\nDatabaseName=sales\nPWD=Secret-77\n"_s
+        << QString() << u"SALES"_s << 0
+        << noEntries
+               + u"数据源: sales\n值: DatabaseFile=%1/sales.db\n值: dbTYPE=DB\n值: Driver=%1/prog/libdbodbc9.so\n"
+                 u"值: DatabaseName=sales\n值: PWD 已设置\n驱动程序: %1/prog/libdbodbc9.so\n"
+                 u"驱动程序库: %1/prog/libdbodbc9.so (存在)\n数据库文件: %1/sales.db (存在)\n"
+                 u"本工具的数据源: 是 (DatabaseName=sales, dbTYPE=DB)\n"_s
+        << QString()
+        << uR"([{"name":"DatabaseFile","value":"%1/sales.db"},{"name":"dbTYPE","value":"DB"},)"
+           uR"({"name":"Driver","value":"%1/prog/libdbodbc9.so"},{"name":"DatabaseName","value":"sales"},)"
+           uR"({"name":"PWD","set":true}])"_s;
+    QTest::newRow("another program's, through its driver entry")
+        << u"[erp]\nDriver=PG\nServername=db1\nDatabase=erp\npassword=\n"_s
+        << u"[PG]\nDriver=/nonexistent/psqlodbcw.so\nPassWord=Secret-78\n"_s << u"erp"_s << 0
+        << oneEntry
+               + u"数据源: erp\n值: Driver=PG\n值: Servername=db1\n值: Database=erp\n值: password 未设置\n"
+                 u"驱动程序: PG\n驱动程序条目: Driver=/nonexistent/psqlodbcw.so\n驱动程序条目: PassWord 已设置\n"
+                 u"驱动程序库: /nonexistent/psqlodbcw.so (不存在)\n"
+                 u"本工具的数据源: 否 (DatabaseName=(无), dbTYPE=(无))\n"_s
+        << QString()
+        << uR"([{"name":"Driver","value":"PG"},{"name":"Servername","value":"db1"},{"name":"Database","value":"erp"},)"
+           uR"({"name":"password","set":false}])"_s;
+    QTest::newRow("a driver without an entry")
+        << u"[x]\nDriver=Gone\nDatabase=%1/none.db\n"_s << u"[PG]\nDriver=/a.so\n"_s << u"x"_s << 0
+        << oneEntry
+               + u"数据源: x\n值: Driver=Gone\n值: Database=%1/none.db\n驱动程序: Gone\n"
+                 u"驱动程序条目: %2/odbcinst.ini 中没有\n数据库文件: %1/none.db (不存在)\n"
+                 u"本工具的数据源: 否 (DatabaseName=(无), dbTYPE=(无))\n"_s
+        << QString() << uR"([{"name":"Driver","value":"Gone"},{"name":"Database","value":"%1/none.db"}])"_s;
+    QTest::newRow("not there") << u"[x]\nDriver=/a.so\n"_s << QString() << u"stock"_s << 1 << noEntries
+                               << u"数据源 stock 不存在.\n"_s << QString();
+    QTest::newRow("the list of data sources") << u"[ODBC Data Sources]\nx=A\n"_s << QString() << u"odbc data sources"_s
+                                              << 1 << noEntries << u"数据源 odbc data sources 不存在.\n"_s << QString();
+}
+
+void TestNorvixctlDsn::show()
+{
+    QFETCH(QString, odbcIni);
+    QFETCH(QString, odbcinstIni);
+    QFETCH(QString, name);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(QString, values);
+    QVERIFY(m_box->writeFile(u"odbc/odbc.ini"_s, inCwd(odbcIni).toUtf8()));
+    if (!odbcinstIni.isEmpty())
+        QVERIFY(m_box->writeFile(u"odbc/odbcinst.ini"_s, odbcinstIni.toUtf8()));
+    const testsupport::CtlRun plain = testsupport::runNorvixctl({u"dsn"_s, u"show"_s, name});
+    QCOMPARE(plain.exitCode, exitCode);
+    QCOMPARE(plain.out, inCwd(out).replace(u"%2"_s, m_box->odbcDir()));
+    QCOMPARE(plain.err, err);
+    const testsupport::CtlRun run = testsupport::runNorvixctl({u"dsn"_s, u"show"_s, name, u"--json"_s});
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(!run.out.contains(u"Secret"_s), qPrintable(run.out));
+    if (!values.isEmpty())
+        QCOMPARE(QString::fromUtf8(QJsonDocument(run.json()[u"values"_s].toArray()).toJson(QJsonDocument::Compact)),
+                 inCwd(values));
 }
 
 void TestNorvixctlDsn::unload_data()

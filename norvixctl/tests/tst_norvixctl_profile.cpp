@@ -270,7 +270,7 @@ void TestNorvixctlProfile::listWithoutProfiles_data()
     QTest::newRow("only the product's keys")
         << "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\models\\SALE_man]\n"
            "\"Appname\"=\"销售\"\n"_ba
-        << 0 << QString();
+        << 0 << u"没有数据库连接.\n"_s;
     QTest::newRow("a store that cannot be parsed")
         << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\ERP]\n"_ba << 1
         << u"无法读取数据库连接: %1 无法使用: 注册表存储文件第 1 行不是文件头 \"Windows Registry Editor Version 5.00\"\n"_s;
@@ -286,6 +286,9 @@ void TestNorvixctlProfile::listWithoutProfiles()
     QCOMPARE(list.out, QString());
     QCOMPARE(list.err, err.contains(u"%1"_s) ? err.arg(m_box->store()) : err);
     QCOMPARE(list.exitCode, exitCode);
+    // The empty list, not a missing one; none at all when the store is unreadable.
+    const testsupport::CtlRun json = testsupport::runNorvixctl({u"profile"_s, u"list"_s, u"--json"_s});
+    QCOMPARE(json.json().value(u"profiles"_s), exitCode == 0 ? QJsonValue(QJsonArray()) : QJsonValue(QJsonValue::Undefined));
 }
 
 void TestNorvixctlProfile::test_data()
