@@ -119,14 +119,9 @@ Exit profileList(Context &context)
 
 Exit profileTest(Context &context)
 {
-    const std::optional<QStringList> names = profileNames(context);
-    if (!names)
+    const std::optional<QString> name = namedProfile(context);
+    if (!name)
         return Failed;
-    const std::optional<QString> name = storedName(storedNames(*names), context.argument);
-    if (!name) {
-        context.report.say(u"数据库连接 "_s + context.argument + u" 不存在."_s);
-        return Failed;
-    }
     platform::Settings settings(u"tethra"_s);
     platform::Session session(settings.sessionConfig());
     tethra::applySessionRule(session.properties, tethra::readProfile(context.registry, *name));

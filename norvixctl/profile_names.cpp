@@ -33,4 +33,15 @@ std::optional<QStringList> profileNames(Context &context)
     return QStringList();
 }
 
+std::optional<QString> namedProfile(Context &context)
+{
+    const std::optional<QStringList> names = profileNames(context);
+    if (!names)
+        return std::nullopt;
+    const std::optional<QString> name = storedName(storedNames(*names), context.argument);
+    if (!name)
+        context.report.say(u"数据库连接 "_s + context.argument + u" 不存在."_s);
+    return name;
+}
+
 } // namespace norvixctl

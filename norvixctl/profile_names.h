@@ -22,4 +22,8 @@ std::optional<QString> storedName(const QHash<QString, QString> &names, const QS
 // empty list: that is said, and nothing is given.
 std::optional<QStringList> profileNames(Context &context);
 
+// The stored spelling of the profile that the command's NAME names; nothing,
+// and that said, when the store cannot be read or holds no such profile.
+std::optional<QString> namedProfile(Context &context);
+
 } // namespace norvixctl

@@ -17,14 +17,9 @@ namespace norvixctl {
 
 Exit profileShow(Context &context)
 {
-    const std::optional<QStringList> names = profileNames(context);
-    if (!names)
+    const std::optional<QString> name = namedProfile(context);
+    if (!name)
         return Failed;
-    const std::optional<QString> name = storedName(storedNames(*names), context.argument);
-    if (!name) {
-        context.report.say(u"数据库连接 "_s + context.argument + u" 不存在."_s);
-        return Failed;
-    }
     const tethra::Profile p = tethra::readProfile(context.registry, *name);
     // The window's labels; the password only as set or not.
     context.report.print(u"数据库连接: "_s + *name);
