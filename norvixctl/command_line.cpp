@@ -37,7 +37,8 @@ QString argumentProblem(const Command &command, const QStringList &rest)
     const QString wanted = command.argument == A::Path || command.argument == A::Stream ? u"FILE"_s : u"NAME"_s;
     if (rest.isEmpty() && command.argument != A::None && command.argument != A::OptionalNames)
         return u"缺少 "_s + wanted + u'.';
-    const qsizetype most = command.argument == A::None ? 0 : command.argument >= A::Names ? rest.size() : 1;
+    const bool many = command.argument == A::Names || command.argument == A::OptionalNames;
+    const qsizetype most = command.argument == A::None ? 0 : many ? rest.size() : 1;
     if (rest.size() > most)
         return u"多余的参数 "_s + rest[most] + u'.';
     if (command.argument == A::Path && rest.front() == u"-")
