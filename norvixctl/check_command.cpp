@@ -1,8 +1,8 @@
 // norvixctl check: every data source and profile, layer by layer.
 #include "norvixctl/commands.h"
 
-#include "platform/health/health_check.h"
-#include "platform/health/health_text.h"
+#include "health/health_check.h"
+#include "health/health_text.h"
 #include "platform/registry/odbc_keys.h"
 #include "platform/settings.h"
 #include "stowa/connection_check.h"

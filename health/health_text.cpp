@@ -1,4 +1,4 @@
-#include "platform/health/health_text.h"
+#include "health/health_text.h"
 
 #include <QJsonArray>
 

@@ -1,4 +1,4 @@
-#include "platform/health/probe_program.h"
+#include "health/probe_program.h"
 
 #include "platform/odbc/session.h"
 

@@ -1,4 +1,4 @@
-#include "platform/health/layers.h"
+#include "health/layers.h"
 
 #include "platform/odbc/connection_string.h"
 #include "platform/odbc/data_sources.h"

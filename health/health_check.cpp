@@ -1,7 +1,7 @@
-#include "platform/health/health_check.h"
+#include "health/health_check.h"
 
-#include "platform/health/health_text.h"
-#include "platform/health/layers.h"
+#include "health/health_text.h"
+#include "health/layers.h"
 
 #include <QElapsedTimer>
 #include <QThreadPool>

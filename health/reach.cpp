@@ -1,5 +1,5 @@
 // The local files and the network layers.
-#include "platform/health/layers.h"
+#include "health/layers.h"
 
 #include <QFileInfo>
 
