@@ -2,7 +2,7 @@
 #include "norvixctl/commands.h"
 
 #include "health/health_check.h"
-#include "health/health_text.h"
+#include "norvixctl/check_output.h"
 #include "platform/registry/odbc_keys.h"
 #include "platform/settings.h"
 #include "stowa/connection_check.h"
@@ -11,7 +11,11 @@
 #include "tethra/profile_store.h"
 #include "tethra/profile_check.h"
 
-#include <QJsonArray>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using platform::health::Entry;
@@ -34,6 +38,12 @@ Entry dataSourceEntry(const platform::IniDocument &odbcIni, const platform::Sett
     // The manager's Firebird and Sybase profiles register theirs.
     for (const NamedProfile &p : profiles)
         e.ours = e.ours || (tethra::savesDataSource(p.profile.serverType) && platform::sameIniName(p.profile.database, name));
+    if (!e.ours) {
+        // Another program's database has no product table: connecting is
+        // what it has to pass.
+        e.probeQuery.clear();
+        e.probeEmpty = u"驱动程序没有给出数据库名称和版本号."_s;
+    }
     return e;
 }
 
@@ -59,6 +69,10 @@ QStringList picked(const QStringList &names, const QStringList &wanted, QStringL
 
 Exit check(Context &context)
 {
+    QString problem;
+    const CheckOptions options = readCheckOptions(context.parser, context.json, &problem);
+    if (!problem.isEmpty())
+        return checkUsageError(context, options, problem);
     const platform::Settings loader(u"stowa"_s);
     const platform::Settings manager(u"tethra"_s);
     auto files = std::make_shared<platform::health::Files>(platform::health::readFiles(
@@ -84,6 +98,8 @@ Exit check(Context &context)
         entries.append(dataSourceEntry(*files->odbcIni, loader, name, profiles));
     for (const QString &name : picked(profileNames, context.names, &unmatchedProfiles))
         entries.append(tethra::profileCheck(manager, name, profiles[profileNames.indexOf(name)].profile));
+    if (options.ours)
+        entries.removeIf([](const Entry &e) { return !e.ours; });
     for (const QString &name : unmatchedSources) {
         if (!unmatchedProfiles.contains(name))
             continue;
@@ -92,26 +108,26 @@ Exit check(Context &context)
         missing.problem = u"%1 中没有数据源 %2, 也没有名为 %2 的数据库连接"_s.arg(files->role(u"odbc.ini"_s).path, name);
         entries.append(missing);
     }
+    if (options.timeoutSeconds > 0)
+        for (Entry &e : entries)
+            e.config.loginTimeoutSeconds = options.timeoutSeconds;
 
-    const QList<platform::health::Outcome> outcomes = platform::health::checkEntries(
-        entries, {files, platform::health::probeProgram(), true});
-
-    bool ok = true;
-    QJsonArray fileArray;
-    for (const platform::health::FileInEffect &f : files->inEffect) {
-        fileArray.append(platform::health::toJson(f));
-        ok = ok && f.ok;
+    const QString probe = platform::health::probeProgram();
+    if (options.format == CheckOptions::Format::Nagios && !QFileInfo(probe).isExecutable()) {
+        context.report.print(platform::health::pluginUnknown(u"检查程序 %1 不存在"_s.arg(probe)));
+        context.report.setExitCode(platform::health::pluginUnknownExit);
+        return Failed;
     }
-    QJsonArray entryArray;
-    for (const platform::health::Outcome &o : outcomes) {
-        entryArray.append(platform::health::toJson(o));
-        ok = ok && o.ok();
-    }
-    context.report.set(u"files"_s, fileArray);
-    context.report.set(u"entries"_s, entryArray);
-    for (const QString &line : platform::health::table(files->inEffect, outcomes))
-        context.report.print(line);
-    return ok ? Done : Failed;
+    // Only a person watches a terminal; a script or an engine reads the result.
+    const bool progress = options.format == CheckOptions::Format::Table && ::isatty(STDERR_FILENO);
+    QElapsedTimer clock;
+    clock.start();
+    const QList<platform::health::Outcome> outcomes =
+        platform::health::checkEntries(entries, {files, probe, true}, progress ? showProgress : platform::health::ProgressFn());
+    if (progress)
+        clearProgress();
+    return finishCheck(context, options,
+                       {files->inEffect, outcomes, clock.elapsed(), QDateTime::currentMSecsSinceEpoch()});
 }
 
 } // namespace norvixctl

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QCommandLineParser;
+
 namespace platform {
 class Registry;
 }
@@ -22,6 +24,8 @@ struct Context
     bool replace = false; // --replace
     bool dryRun = false; // --dry-run: everything but the writing
     QStringList names; // check's NAMEs
+    const QCommandLineParser &parser; // for a command's own options
+    bool json = false; // --json
 };
 
 Exit dsnList(Context &context);
