@@ -3,6 +3,7 @@
 
 #include "health/health_check.h"
 #include "norvixctl/check_output.h"
+#include "platform/odbc/connection_string.h"
 #include "platform/registry/odbc_keys.h"
 #include "platform/settings.h"
 #include "stowa/connection_check.h"
@@ -39,8 +40,10 @@ Entry dataSourceEntry(const platform::IniDocument &odbcIni, const platform::Sett
     for (const NamedProfile &p : profiles)
         e.ours = e.ours || (tethra::savesDataSource(p.profile.serverType) && platform::sameIniName(p.profile.database, name));
     if (!e.ours) {
-        // Another program's database has no product table: connecting is
-        // what it has to pass.
+        // Another program's data source keeps its own login: the loader's
+        // goes to no server of another program. Nor has its database the
+        // product's table: connecting is what it has to pass.
+        e.properties.dbParm = platform::odbcDataSourceParameters(name);
         e.probeQuery.clear();
         e.probeEmpty = u"驱动程序没有给出数据库名称和版本号."_s;
     }

@@ -120,7 +120,10 @@ QString TestNorvixctlCheck::expand(QString text) const
         .replace(u"{hangs}"_s, QStringLiteral(HANGS_LIBRARY))
         .replace(u"{silent}"_s, QString::number(m_silent->port))
         .replace(u"{closed}"_s, QString::number(m_closed->port))
-        .replace(u"{pgport}"_s, qEnvironmentVariable("NORVIX_PG_PORT"));
+        .replace(u"{pgport}"_s, qEnvironmentVariable("NORVIX_PG_PORT"))
+        .replace(u"{pgdb}"_s, qEnvironmentVariable("NORVIX_PG_DB"))
+        .replace(u"{pguser}"_s, qEnvironmentVariable("NORVIX_PG_USER"))
+        .replace(u"{pgpassword}"_s, qEnvironmentVariable("NORVIX_PG_PASSWORD"));
 }
 
 // The product's information table in the test database, as the manager's
@@ -166,6 +169,8 @@ void TestNorvixctlCheck::initTestCase()
                              expand(u"[GOOD]\nDriver=SQLite3\nDatabase={cwd}/good.db\nDatabaseFile={cwd}/good.db\nDatabaseName=GOOD\n"
                                     u"[记账数据]\nDriver=SQLite3\nDatabase={cwd}/other.db\n"
                                     u"[OTHERGONE]\nDriver=SQLite3\nDatabase={cwd}/gone.db\n"
+                                    u"[OTHERPG]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort={pgport}\n"
+                                    u"Database={pgdb}\nUsername={pguser}\nPassword={pgpassword}\n"
                                     u"[NOENTRY]\nDriver=Unknown Driver\nDatabase={cwd}/good.db\n"
                                     u"[GONE]\nDriver=Gone\nDatabase={cwd}/good.db\n"
                                     u"[NEEDS]\nDriver={needs}\nDatabase={cwd}/good.db\n"
@@ -209,6 +214,10 @@ void TestNorvixctlCheck::entry_data()
     QTest::newRow("another program's data source that connects")
         << u"dsn"_s << u"记账数据"_s << false << u"files driver local connect probe"_s << true
         << u"数据库名称 SQLite, 版本号 {version}"_s;
+    // Connected with its own login, not the loader's.
+    QTest::newRow("another program's PostgreSQL data source")
+        << u"dsn"_s << u"OTHERPG"_s << false << u"files driver network connect probe"_s << true
+        << u"数据库名称 PostgreSQL, 版本号 {version}"_s;
     QTest::newRow("another program's data source that does not")
         << u"dsn"_s << u"OTHERGONE"_s << false << u"files driver local"_s << false << u"{cwd}/gone.db 不存在"_s;
     QTest::newRow("good PostgreSQL profile")
@@ -362,7 +371,7 @@ void TestNorvixctlCheck::tableAndFiles()
 {
     QCOMPARE(m_document[u"files"_s].toArray(),
              (QJsonArray{QJsonObject{{u"role"_s, u"odbc.ini"_s}, {u"path"_s, expand(u"{odbc}/odbc.ini"_s)},
-                                     {u"ok"_s, true}, {u"detail"_s, u"可读, 11 节"_s}},
+                                     {u"ok"_s, true}, {u"detail"_s, u"可读, 12 节"_s}},
                          QJsonObject{{u"role"_s, u"odbcinst.ini"_s}, {u"path"_s, expand(u"{odbc}/odbcinst.ini"_s)},
                                      {u"ok"_s, true}, {u"detail"_s, u"可读, 3 节"_s}},
                          QJsonObject{{u"role"_s, u"user odbc.ini"_s}, {u"path"_s, m_box->path(u"home/.odbc.ini"_s)},
