@@ -68,19 +68,12 @@ QStringList picked(const QStringList &names, const QStringList &wanted, QStringL
     return out;
 }
 
-} // namespace
-
-Exit check(Context &context)
+// What the run checks: the named data sources and profiles (every one when
+// none is named), as the options narrow them.
+QList<Entry> entriesToCheck(Context &context, const platform::health::Files &files, const CheckOptions &options)
 {
-    QString problem;
-    const CheckOptions options = readCheckOptions(context.parser, context.json, &problem);
-    if (!problem.isEmpty())
-        return checkUsageError(context, options, problem);
     const platform::Settings loader(u"stowa"_s);
     const platform::Settings manager(u"tethra"_s);
-    auto files = std::make_shared<platform::health::Files>(platform::health::readFiles(
-        context.registry.files(), context.registry.unreadable(tethra::profilesKey())));
-
     QList<NamedProfile> profiles;
     for (const QString &name : tethra::listProfiles(context.registry).value_or(QStringList()))
         profiles.append({name, tethra::readProfile(context.registry, name)});
@@ -88,8 +81,8 @@ Exit check(Context &context)
     for (const NamedProfile &p : profiles)
         profileNames.append(p.name);
     QStringList dataSources;
-    if (files->odbcIni)
-        for (const QString &name : files->odbcIni->subkeys({}).value_or(QStringList()))
+    if (files.odbcIni)
+        for (const QString &name : files.odbcIni->subkeys({}).value_or(QStringList()))
             if (!platform::isReservedDataSourceName(name))
                 dataSources.append(name);
 
@@ -98,7 +91,7 @@ Exit check(Context &context)
     QStringList unmatchedProfiles;
     QList<Entry> entries;
     for (const QString &name : picked(dataSources, context.names, &unmatchedSources))
-        entries.append(dataSourceEntry(*files->odbcIni, loader, name, profiles));
+        entries.append(dataSourceEntry(*files.odbcIni, loader, name, profiles));
     for (const QString &name : picked(profileNames, context.names, &unmatchedProfiles))
         entries.append(tethra::profileCheck(manager, name, profiles[profileNames.indexOf(name)].profile));
     if (options.ours)
@@ -108,12 +101,26 @@ Exit check(Context &context)
             continue;
         Entry missing;
         missing.name = name;
-        missing.problem = u"%1 中没有数据源 %2, 也没有名为 %2 的数据库连接"_s.arg(files->role(u"odbc.ini"_s).path, name);
+        missing.problem = u"%1 中没有数据源 %2, 也没有名为 %2 的数据库连接"_s.arg(files.role(u"odbc.ini"_s).path, name);
         entries.append(missing);
     }
     if (options.timeoutSeconds > 0)
         for (Entry &e : entries)
             e.config.loginTimeoutSeconds = options.timeoutSeconds;
+    return entries;
+}
+
+} // namespace
+
+Exit check(Context &context)
+{
+    QString problem;
+    const CheckOptions options = readCheckOptions(context.parser, context.json, &problem);
+    if (!problem.isEmpty())
+        return checkUsageError(context, options, problem);
+    auto files = std::make_shared<platform::health::Files>(platform::health::readFiles(
+        context.registry.files(), context.registry.unreadable(tethra::profilesKey())));
+    const QList<Entry> entries = entriesToCheck(context, *files, options);
 
     const QString probe = platform::health::probeProgram();
     if (options.format == CheckOptions::Format::Nagios && !QFileInfo(probe).isExecutable()) {
