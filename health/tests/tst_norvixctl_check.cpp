@@ -97,6 +97,7 @@ private slots:
     void usageError_data();
     void usageError();
     void timeout();
+    void progress();
     void tableAndFiles();
 
 private:
@@ -365,6 +366,22 @@ void TestNorvixctlCheck::timeout()
     QVERIFY2(entries[0][u"problem"_s].toString().endsWith(u"timeout expired"_s), qPrintable(run.out));
     const qint64 ms = run.json()[u"ms"_s].toInteger();
     QVERIFY2(ms >= 2000 && ms < 2000 + 2000 + 1000, qPrintable(QString::number(ms)));
+}
+
+// A person at a terminal sees how far the run is, on stderr; a script that
+// reads the table does not.
+void TestNorvixctlCheck::progress()
+{
+    QProcess terminal;
+    terminal.start(u"script"_s, {u"-qec"_s, QStringLiteral(NORVIXCTL) + u" check SILENT --timeout 1"_s, u"/dev/null"_s});
+    QVERIFY(terminal.waitForFinished(-1));
+    const QString screen = QString::fromUtf8(terminal.readAllStandardOutput());
+    QVERIFY2(screen.contains(u"\r\033[K已完成 0/1 项, 最久: SILENT (0 s)"_s), qPrintable(screen));
+    QVERIFY2(screen.contains(u"\r\033[K文件 "_s), qPrintable(screen)); // cleared before the table
+
+    const testsupport::CtlRun piped = testsupport::runNorvixctl({u"check"_s, u"SILENT"_s, u"--timeout"_s, u"1"_s});
+    QCOMPARE(piped.exitCode, 1);
+    QCOMPARE(piped.err, QString());
 }
 
 void TestNorvixctlCheck::tableAndFiles()
