@@ -1,8 +1,9 @@
 // norvixctl check: every data source and profile, layer by layer.
 #include "norvixctl/commands.h"
 
-#include "platform/health/health_check.h"
-#include "platform/health/health_text.h"
+#include "health/health_check.h"
+#include "norvixctl/check_output.h"
+#include "platform/odbc/connection_string.h"
 #include "platform/registry/odbc_keys.h"
 #include "platform/settings.h"
 #include "stowa/connection_check.h"
@@ -11,7 +12,11 @@
 #include "tethra/profile_store.h"
 #include "tethra/profile_check.h"
 
-#include <QJsonArray>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using platform::health::Entry;
@@ -34,6 +39,14 @@ Entry dataSourceEntry(const platform::IniDocument &odbcIni, const platform::Sett
     // The manager's Firebird and Sybase profiles register theirs.
     for (const NamedProfile &p : profiles)
         e.ours = e.ours || (tethra::savesDataSource(p.profile.serverType) && platform::sameIniName(p.profile.database, name));
+    if (!e.ours) {
+        // Another program's data source keeps its own login: the loader's
+        // goes to no server of another program. Nor has its database the
+        // product's table: connecting is what it has to pass.
+        e.properties.dbParm = platform::odbcDataSourceParameters(name);
+        e.probeQuery.clear();
+        e.probeEmpty = u"驱动程序没有给出数据库名称和版本号."_s;
+    }
     return e;
 }
 
@@ -55,15 +68,12 @@ QStringList picked(const QStringList &names, const QStringList &wanted, QStringL
     return out;
 }
 
-} // namespace
-
-Exit check(Context &context)
+// What the run checks: the named data sources and profiles (every one when
+// none is named), as the options narrow them.
+QList<Entry> entriesToCheck(Context &context, const platform::health::Files &files, const CheckOptions &options)
 {
     const platform::Settings loader(u"stowa"_s);
     const platform::Settings manager(u"tethra"_s);
-    auto files = std::make_shared<platform::health::Files>(platform::health::readFiles(
-        context.registry.files(), context.registry.unreadable(tethra::profilesKey())));
-
     QList<NamedProfile> profiles;
     for (const QString &name : tethra::listProfiles(context.registry).value_or(QStringList()))
         profiles.append({name, tethra::readProfile(context.registry, name)});
@@ -71,8 +81,8 @@ Exit check(Context &context)
     for (const NamedProfile &p : profiles)
         profileNames.append(p.name);
     QStringList dataSources;
-    if (files->odbcIni)
-        for (const QString &name : files->odbcIni->subkeys({}).value_or(QStringList()))
+    if (files.odbcIni)
+        for (const QString &name : files.odbcIni->subkeys({}).value_or(QStringList()))
             if (!platform::isReservedDataSourceName(name))
                 dataSources.append(name);
 
@@ -81,37 +91,53 @@ Exit check(Context &context)
     QStringList unmatchedProfiles;
     QList<Entry> entries;
     for (const QString &name : picked(dataSources, context.names, &unmatchedSources))
-        entries.append(dataSourceEntry(*files->odbcIni, loader, name, profiles));
+        entries.append(dataSourceEntry(*files.odbcIni, loader, name, profiles));
     for (const QString &name : picked(profileNames, context.names, &unmatchedProfiles))
         entries.append(tethra::profileCheck(manager, name, profiles[profileNames.indexOf(name)].profile));
+    if (options.ours)
+        entries.removeIf([](const Entry &e) { return !e.ours; });
     for (const QString &name : unmatchedSources) {
         if (!unmatchedProfiles.contains(name))
             continue;
         Entry missing;
         missing.name = name;
-        missing.problem = u"%1 中没有数据源 %2, 也没有名为 %2 的数据库连接"_s.arg(files->role(u"odbc.ini"_s).path, name);
+        missing.problem = u"%1 中没有数据源 %2, 也没有名为 %2 的数据库连接"_s.arg(files.role(u"odbc.ini"_s).path, name);
         entries.append(missing);
     }
+    if (options.timeoutSeconds > 0)
+        for (Entry &e : entries)
+            e.config.loginTimeoutSeconds = options.timeoutSeconds;
+    return entries;
+}
 
-    const QList<platform::health::Outcome> outcomes = platform::health::checkEntries(
-        entries, {files, platform::health::probeProgram(), true});
+} // namespace
 
-    bool ok = true;
-    QJsonArray fileArray;
-    for (const platform::health::FileInEffect &f : files->inEffect) {
-        fileArray.append(platform::health::toJson(f));
-        ok = ok && f.ok;
+Exit check(Context &context)
+{
+    QString problem;
+    const CheckOptions options = readCheckOptions(context.args, context.json, &problem);
+    if (!problem.isEmpty())
+        return checkUsageError(context, options, problem);
+    auto files = std::make_shared<platform::health::Files>(platform::health::readFiles(
+        context.registry.files(), context.registry.unreadable(tethra::profilesKey())));
+    const QList<Entry> entries = entriesToCheck(context, *files, options);
+
+    const QString probe = platform::health::probeProgram();
+    if (options.format == CheckOptions::Format::Nagios && !QFileInfo(probe).isExecutable()) {
+        context.report.print(platform::health::pluginUnknown(u"检查程序 %1 不存在"_s.arg(probe)));
+        context.report.setExitCode(platform::health::pluginUnknownExit);
+        return Failed;
     }
-    QJsonArray entryArray;
-    for (const platform::health::Outcome &o : outcomes) {
-        entryArray.append(platform::health::toJson(o));
-        ok = ok && o.ok();
-    }
-    context.report.set(u"files"_s, fileArray);
-    context.report.set(u"entries"_s, entryArray);
-    for (const QString &line : platform::health::table(files->inEffect, outcomes))
-        context.report.print(line);
-    return ok ? Done : Failed;
+    // Only a person watches a terminal; a script or an engine reads the result.
+    const bool progress = options.format == CheckOptions::Format::Table && ::isatty(STDERR_FILENO);
+    QElapsedTimer clock;
+    clock.start();
+    const QList<platform::health::Outcome> outcomes =
+        platform::health::checkEntries(entries, {files, probe, true}, progress ? showProgress : platform::health::ProgressFn());
+    if (progress)
+        clearProgress();
+    return finishCheck(context, options,
+                       {files->inEffect, outcomes, clock.elapsed(), QDateTime::currentMSecsSinceEpoch()});
 }
 
 } // namespace norvixctl

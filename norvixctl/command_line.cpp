@@ -1,6 +1,7 @@
 #include "norvixctl/command_line.h"
 
 #include "norvixctl/arguments.h"
+#include "norvixctl/check_options.h"
 #include "norvixctl/command_table.h"
 #include "norvixctl/completion.h"
 #include "platform/odbc/session.h"
@@ -24,10 +25,10 @@ void write(FILE *stream, const QString &text)
     std::fputs(text.toUtf8().constData(), stream);
 }
 
-int usageError(const QString &problem, const QStringList &level)
+int usageError(const QString &problem, const QStringList &level, const Arguments &args)
 {
     write(stderr, problem + u'\n' + usage(level));
-    return Usage;
+    return pluginUsageError(args, problem).value_or(Usage);
 }
 
 // Why the command's words after its own do not fit it; empty when they do.
@@ -59,11 +60,11 @@ int run(const QStringList &arguments)
         if (findCommand(level))
             break;
         if (!nextWords(level).contains(word))
-            return usageError(args.problem.isEmpty() ? u"未知的命令 "_s + word + u'.' : args.problem, level);
+            return usageError(args.problem.isEmpty() ? u"未知的命令 "_s + word + u'.' : args.problem, level, args);
         level.append(word);
     }
     if (!args.problem.isEmpty())
-        return usageError(args.problem, level);
+        return usageError(args.problem, level, args);
     if (args.isSet(u"help"_s)) {
         write(stdout, usage(level));
         return Done;
@@ -73,21 +74,21 @@ int run(const QStringList &arguments)
         if (args.isSet(option.name) && !allowed.contains(option.name))
             return usageError(args.typed[option.name] + u" 不适用于 "_s
                                   + (level.isEmpty() ? u"norvixctl"_s : level.join(u' ')) + u'.',
-                              level);
+                              level, args);
     if (args.isSet(u"version"_s)) {
         write(stdout, u"norvixctl " NORVIX_VERSION "\n"_s);
         return Done;
     }
     const Command *command = findCommand(level);
     if (!command)
-        return usageError(u"缺少命令."_s, level);
+        return usageError(u"缺少命令."_s, level, args);
     const QStringList rest = args.words.mid(level.size());
     if (const QString problem = argumentProblem(*command, rest); !problem.isEmpty())
-        return usageError(problem, level);
+        return usageError(problem, level, args);
     QString argument = rest.value(0);
     // The export's file on stdout leaves no room for the JSON document.
     if (command->action == profileExport && argument == u"-" && args.isSet(u"json"_s))
-        return usageError(args.typed[u"json"_s] + u" 不能与 - 同用: 导出的文件就写在标准输出上."_s, level);
+        return usageError(args.typed[u"json"_s] + u" 不能与 - 同用: 导出的文件就写在标准输出上."_s, level, args);
     // A file named on the command line is where the caller stands, not
     // below the product folder.
     if ((command->argument == Command::Argument::Path || command->argument == Command::Argument::Stream)
@@ -96,7 +97,7 @@ int run(const QStringList &arguments)
     if (args.isSet(u"folder"_s)) {
         const QString dir = QFileInfo(args.value(u"folder"_s)).absoluteFilePath();
         if (!QDir::setCurrent(dir))
-            return usageError(u"文件夹 "_s + args.value(u"folder"_s) + u" 不存在."_s, level);
+            return usageError(u"文件夹 "_s + args.value(u"folder"_s) + u" 不存在."_s, level, args);
         stowa::gs_dir = QDir::cleanPath(dir);
     } else if (const QString product = platform::Settings(u"stowa"_s).productFolder(); !product.isEmpty()) {
         // As the loader's window finds the product on an installed system.
@@ -122,7 +123,9 @@ int run(const QStringList &arguments)
                     args.isSet(u"dry-run"_s),
                     args.isSet(u"force"_s),
                     args.isSet(u"prune"_s),
-                    rest};
+                    rest,
+                    args,
+                    args.isSet(u"json"_s)};
     const Exit exit = command->action(context);
     if (context.dryRun) {
         report.say(u"试运行, 未写入."_s);

@@ -13,6 +13,11 @@ const Option optionTable[] = {
     {u"force"_s, {}, u"标准输出是终端时也导出"_s},
     {u"json"_s, {}, u"在标准输出上输出一个 JSON 对象"_s},
     {u"folder"_s, u"DIR"_s, u"产品文件夹: 引擎和驱动程序文件, 数据库文件夹"_s},
+    {u"ours"_s, {}, u"只检查本工具的数据源和数据库连接"_s},
+    {u"timeout"_s, u"SECONDS"_s, u"这次检查的期限, 1 到 600 秒"_s},
+    {u"format"_s, u"FORMAT"_s, u"table, nagios (监控插件) 或 prometheus (文本文件收集器)"_s},
+    {u"warning"_s, u"SECONDS"_s, u"nagios: 有一项用时超过此秒数则为 WARNING"_s},
+    {u"output"_s, u"FILE"_s, u"prometheus: 原子地写入此文件, 而不是标准输出"_s},
     {u"help"_s, {}, u"显示此用法"_s},
     {u"version"_s, {}, u"显示程序名称和版本"_s},
 };
@@ -36,8 +41,8 @@ const Command commandTable[] = {
      u"把全部数据库连接写到文件 (模式 0600) 或标准输出 (-); 含明文密码."_s, profileExport},
     {u"profile delete"_s, A::Names, {u"dry-run"_s},
      u"删除数据库连接, 如窗口的 删除; 作为一批写入, 有一个不存在则都不删除."_s, profileDelete},
-    // check's options are its own block.
-    {u"check"_s, A::OptionalNames, {}, u"逐层检查每个或所列的数据源和数据库连接."_s, check},
+    {u"check"_s, A::OptionalNames, {u"ours"_s, u"timeout"_s, u"format"_s, u"warning"_s, u"output"_s},
+     u"逐层检查每个或所列的数据源和数据库连接."_s, check},
 };
 
 QString argumentText(A argument)
@@ -71,7 +76,8 @@ QString synopsis(const Command &c)
 
 QString exitCodes()
 {
-    return u"退出码: 0 完成 (check: 全部正常), 1 被拒绝或失败, 2 用法错误. 详见 man norvixctl.\n"_s;
+    return u"退出码: 0 完成 (check: 全部正常), 1 被拒绝或失败, 2 用法错误; check --format nagios: 0 OK, 1 WARNING, "
+           u"2 CRITICAL, 3 UNKNOWN. 详见 man norvixctl.\n"_s;
 }
 
 QString optionLines(const QStringList &names)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "norvixctl/arguments.h"
 #include "norvixctl/report.h"
 
 #include <QString>
@@ -24,6 +25,8 @@ struct Context
     bool force = false; // --force
     bool prune = false; // --prune
     QStringList names; // the command's NAMEs (check, profile delete)
+    const Arguments &args; // for a command's own options
+    bool json = false; // --json
 };
 
 Exit dsnList(Context &context);

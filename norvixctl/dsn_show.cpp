@@ -2,8 +2,8 @@
 // leads to.
 #include "norvixctl/commands.h"
 
-#include "platform/health/health_check.h"
-#include "platform/health/health_text.h"
+#include "health/health_check.h"
+#include "health/health_text.h"
 #include "platform/registry/odbc_keys.h"
 #include "platform/registry/registry.h"
 #include "stowa/datasource_list.h"

@@ -42,7 +42,7 @@ int Report::finish(Exit exit, bool json, const QString &command) const
             write(stdout, line + u'\n');
     }
     std::fflush(stdout);
-    return exit;
+    return m_exitCode.value_or(exit);
 }
 
 UnattendedDialogs::UnattendedDialogs(Report &report, bool yes)

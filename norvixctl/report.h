@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // What one run of norvixctl did and said: messages for stderr, lines or a
 // JSON document for stdout, and whether anything changed.
 namespace norvixctl {
@@ -22,6 +24,8 @@ public:
     // A field of the JSON document.
     void set(const QString &key, const QJsonValue &value) { m_fields.insert(key, value); }
     void setChanged() { m_changed = true; }
+    // The exit code a command's output format asks for in place of its Exit.
+    void setExitCode(int code) { m_exitCode = code; }
     // What a test read of the database about itself.
     void database(const QString &name, const QString &version);
     bool changed() const { return m_changed; }
@@ -34,6 +38,7 @@ private:
     QStringList m_lines;
     QJsonObject m_fields;
     bool m_changed = false;
+    std::optional<int> m_exitCode;
 };
 
 // Dialogs for a run that no one watches. Every box becomes a message; a

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/health/health_check.h"
+#include "health/health_check.h"
 
 namespace platform {
 class Settings;

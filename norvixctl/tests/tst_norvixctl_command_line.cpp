@@ -20,7 +20,7 @@ const QString dsnLoadUsage = u"用法: norvixctl dsn load FILE [--name NAME] [--
 const QString dsnListUsage = u"用法: norvixctl dsn list [--json] [--folder DIR]\n"_s;
 const QString exportUsage = u"用法: norvixctl profile export FILE|- [--force] [--json] [--folder DIR]\n"_s;
 const QString deleteUsage = u"用法: norvixctl profile delete NAME… [--dry-run] [--json] [--folder DIR]\n"_s;
-const QString exitCodes = u"退出码: 0 完成 (check: 全部正常), 1 被拒绝或失败, 2 用法错误. 详见 man norvixctl.\n"_s;
+const QString exitCodes = u"退出码: 0 完成 (check: 全部正常), 1 被拒绝或失败, 2 用法错误; check --format nagios: 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN. 详见 man norvixctl.\n"_s;
 
 } // namespace
 

@@ -406,12 +406,24 @@ QString connectionValue(const QString &value)
     return QLatin1Char('{') + quoted + QLatin1Char('}');
 }
 
+namespace {
+
+QString connectStringParameter(QString text)
+{
+    return QStringLiteral("ConnectString='") + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+} // namespace
+
 QString odbcConnectParameters(const QString &dataSource, const QString &user, const QString &password)
 {
-    const QString text = QStringLiteral("DSN=") + connectionValue(dataSource) + QStringLiteral(";UID=")
-        + connectionValue(user) + QStringLiteral(";PWD=") + connectionValue(password);
-    return QStringLiteral("ConnectString='") + QString(text).replace(QLatin1Char('\''), QStringLiteral("''"))
-        + QLatin1Char('\'');
+    return connectStringParameter(QStringLiteral("DSN=") + connectionValue(dataSource) + QStringLiteral(";UID=")
+                                  + connectionValue(user) + QStringLiteral(";PWD=") + connectionValue(password));
+}
+
+QString odbcDataSourceParameters(const QString &dataSource)
+{
+    return connectStringParameter(QStringLiteral("DSN=") + connectionValue(dataSource));
 }
 
 std::optional<ConnectTarget> dataSourceTarget(const ConnectTarget &target, const DataSourceLookup &found)

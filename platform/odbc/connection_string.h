@@ -55,6 +55,9 @@ ConnectTarget connectTarget(const SessionProperties &properties, const SessionCo
 // would end early or add an attribute goes in braces, and a quote is doubled,
 // so every value reaches the driver as given.
 QString odbcConnectParameters(const QString &dataSource, const QString &user, const QString &password);
+// ConnectString='DSN=<dataSource>': the data source with the login it keeps
+// itself, as another program connects it.
+QString odbcDataSourceParameters(const QString &dataSource);
 
 // A DataSource target as DRIVER={driver};<its values>;UID=u;PWD=p for
 // SQLDriverConnect, with the driver and values that the data-source files hold

@@ -375,4 +375,28 @@ void Session::selectOneRow(const QString &query, std::initializer_list<QString *
     succeed(0);
 }
 
+void Session::driverDbmsInfo(QString *name, QString *version)
+{
+    if (!isConnected())
+        return fail(notConnected());
+    auto result = std::make_shared<Result>();
+    if (!runOnConnection([result](Call &call) {
+            for (const SQLUSMALLINT type : {SQLUSMALLINT(SQL_DBMS_NAME), SQLUSMALLINT(SQL_DBMS_VER)}) {
+                char text[512] = {};
+                SQLSMALLINT length = 0;
+                if (!SQL_SUCCEEDED(SQLGetInfo(call.dbc, type, text, SQLSMALLINT(sizeof text), &length))) {
+                    *result = failed(odbc::diagnostics(SQL_HANDLE_DBC, call.dbc));
+                    return;
+                }
+                result->values.append(QString::fromUtf8(text, qstrnlen(text, sizeof text)).trimmed());
+            }
+        }))
+        return;
+    if (result->code != 0)
+        return fail(result->errorText);
+    *name = result->values.at(0);
+    *version = result->values.at(1);
+    succeed(0);
+}
+
 } // namespace platform

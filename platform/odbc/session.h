@@ -71,6 +71,9 @@ public:
     // Runs a query that must return exactly one row and stores its columns in
     // order; the targets stay unchanged unless a single row comes back.
     void selectOneRow(const QString &query, std::initializer_list<QString *> into);
+    // The database's name and version as the driver reports them
+    // (SQL_DBMS_NAME, SQL_DBMS_VER): what any database says of itself.
+    void driverDbmsInfo(QString *name, QString *version);
 
     // Makes data-source look-ups use system data sources only. Call before the
     // first ODBC call of the process.

@@ -1,12 +1,13 @@
-#include "platform/health/health_check.h"
+#include "health/health_check.h"
 
-#include "platform/health/health_text.h"
-#include "platform/health/layers.h"
+#include "health/health_text.h"
+#include "health/layers.h"
 
 #include <QElapsedTimer>
 #include <QThreadPool>
 
 #include <functional>
+#include <mutex>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -64,16 +65,38 @@ QString connectFailureDetails(const Entry &entry, const Registry::Files &files, 
     return layersText(outcome);
 }
 
-QList<Outcome> checkEntries(const QList<Entry> &entries, const Options &options)
+QList<Outcome> checkEntries(const QList<Entry> &entries, const Options &options, const ProgressFn &progress)
 {
     // One slot per entry, each written by its own thread only.
     std::vector<Outcome> outcomes(size_t(entries.size()));
+    // When each entry started (invalid: not yet) and whether it is done.
+    std::mutex mutex;
+    std::vector<QElapsedTimer> started(size_t(entries.size()));
+    std::vector<bool> done(size_t(entries.size()), false);
     QThreadPool pool;
     // Each check mostly waits for a child or a server.
     pool.setMaxThreadCount(std::clamp(int(entries.size()), 1, 128));
     for (qsizetype i = 0; i < entries.size(); ++i)
-        pool.start([&, i] { outcomes[size_t(i)] = checkEntry(entries[i], options); });
-    pool.waitForDone();
+        pool.start([&, i] {
+            {
+                const std::lock_guard lock(mutex);
+                started[size_t(i)].start();
+            }
+            Outcome outcome = checkEntry(entries[i], options);
+            const std::lock_guard lock(mutex);
+            outcomes[size_t(i)] = std::move(outcome);
+            done[size_t(i)] = true;
+        });
+    while (!pool.waitForDone(progress ? 200 : -1)) {
+        Progress now{0, int(entries.size()), {}, 0};
+        const std::lock_guard lock(mutex);
+        for (size_t i = 0; i < done.size(); ++i) {
+            now.done += done[i] ? 1 : 0;
+            if (!done[i] && started[i].isValid() && started[i].elapsed() >= now.longestMs)
+                now = {now.done, now.total, entries[qsizetype(i)].name, started[i].elapsed()};
+        }
+        progress(now);
+    }
     return QList<Outcome>(outcomes.begin(), outcomes.end());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/health/health_check.h"
+#include "health/health_check.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -15,12 +15,19 @@ QJsonObject toJson(const Outcome &outcome);
 // {"role", "path", "ok", "detail"}
 QJsonObject toJson(const FileInEffect &file);
 
+// A layer's name as the windows show it: "files" is 文件, "driver" 驱动程序.
+QString layerName(const QString &name);
+
 // The layers one to a line, "驱动程序: 失败, <reason>": what a failure box
 // offers behind 显示详情.
 QString layersText(const Outcome &outcome);
 
-// One line per file and per entry, columns separated by tabs: a table that
-// is read at a glance.
+// The columns text takes in a terminal: two for a Chinese character, as
+// wcwidth gives them under a UTF-8 locale.
+int displayWidth(const QString &text);
+
+// One line per file and per entry, columns aligned by display width: a table
+// that is read at a glance.
 QStringList table(const QList<FileInEffect> &files, const QList<Outcome> &outcomes);
 
 } // namespace platform::health

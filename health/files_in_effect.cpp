@@ -1,4 +1,4 @@
-#include "platform/health/health_check.h"
+#include "health/health_check.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/health/layers.h"
+#include "health/layers.h"
 
 #include "platform/odbc/connection_string.h"
 #include "platform/odbc/data_sources.h"
@@ -18,6 +18,27 @@ bool isLogin(const QString &key)
 Check failed(const QString &name, const QString &detail)
 {
     return {name, false, detail, 0};
+}
+
+// The driver and values of target's data source, as the driver manager
+// finds them.
+void readDataSource(const Entry &entry, const Files &files, Target *target)
+{
+    if (entry.systemDataSourcesOnly) {
+        const auto values = files.odbcIni ? files.odbcIni->sectionValues(target->dataSource) : std::nullopt;
+        for (const auto &[key, value] : values.value_or(QList<std::pair<QString, QString>>()))
+            if (key.compare(u"Driver"_s, Qt::CaseInsensitive) == 0 && target->driver.isEmpty())
+                target->driver = value;
+            else if (!isLogin(key))
+                target->attributes.append({key, value});
+    } else {
+        // Outside system mode the driver manager reads the user's file first.
+        const DataSourceLookup found = lookUpDataSource(target->dataSource);
+        target->driver = found.driver;
+        for (const auto &[key, value] : found.attributes)
+            if (!isLogin(key))
+                target->attributes.append({key, value});
+    }
 }
 
 } // namespace
@@ -50,6 +71,8 @@ Target driverStringTarget(const QString &text)
         }
         if (key.compare(u"DRIVER"_s, Qt::CaseInsensitive) == 0)
             target.driver = value;
+        else if (key.compare(u"DSN"_s, Qt::CaseInsensitive) == 0)
+            target.dataSource = value;
         else if (!isLogin(key))
             target.attributes.append({key, value});
         if (i < 0)
@@ -82,27 +105,15 @@ Check filesLayer(const Entry &entry, const Files &files, Target *target)
     case ConnectTarget::Kind::DriverString:
         *target = driverStringTarget(connect.connectionString);
         break;
-    case ConnectTarget::Kind::DataSource: {
+    case ConnectTarget::Kind::DataSource:
         target->dataSource = connect.dataSource;
-        if (entry.systemDataSourcesOnly) {
-            const auto values = files.odbcIni ? files.odbcIni->sectionValues(connect.dataSource) : std::nullopt;
-            for (const auto &[key, value] : values.value_or(QList<std::pair<QString, QString>>()))
-                if (key.compare(u"Driver"_s, Qt::CaseInsensitive) == 0 && target->driver.isEmpty())
-                    target->driver = value;
-                else if (!isLogin(key))
-                    target->attributes.append({key, value});
-        } else {
-            // Outside system mode the driver manager reads the user's file first.
-            const DataSourceLookup found = lookUpDataSource(connect.dataSource);
-            target->driver = found.driver;
-            for (const auto &[key, value] : found.attributes)
-                if (!isLogin(key))
-                    target->attributes.append({key, value});
-        }
-        if (target->driver.isEmpty())
-            return failed(name, u"数据源 %1 不存在或没有 Driver 值"_s.arg(connect.dataSource));
         break;
     }
+    // A data source, with a login or as "DSN=name" alone (its own login).
+    if (target->driver.isEmpty() && !target->dataSource.isEmpty()) {
+        readDataSource(entry, files, target);
+        if (target->driver.isEmpty())
+            return failed(name, u"数据源 %1 不存在或没有 Driver 值"_s.arg(target->dataSource));
     }
     return {name, true, read.join(u", "_s), 0};
 }

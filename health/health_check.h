@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,7 +34,7 @@ struct Entry
     SessionProperties properties; // the password goes to the child through a pipe only
     SessionConfig config; // its login timeout is the entry's deadline
     bool systemDataSourcesOnly = false; // as the loader connects
-    QString probeQuery;
+    QString probeQuery; // empty: the driver's own name and version of the database
     bool versionFirst = false; // the probe's columns: version, name (else name, version)
     QString probeEmpty; // why an empty name or version fails the probe
     QString problem; // set: the entry fails its files layer with this reason
@@ -48,6 +49,14 @@ struct Outcome
     bool ok() const { return !checks.isEmpty() && checks.last().ok; }
     // The failed layer's reason; empty when all went well.
     QString problem() const { return ok() ? QString() : checks.last().detail; }
+    // The layers' time together.
+    qint64 ms() const
+    {
+        qint64 sum = 0;
+        for (const Check &c : checks)
+            sum += c.ms;
+        return sum;
+    }
 };
 
 // One file that the driver manager or the tools read.
@@ -94,8 +103,19 @@ Outcome checkEntry(const Entry &entry, const Options &options);
 // failed connect with the driver's reason.
 QString connectFailureDetails(const Entry &entry, const Registry::Files &files, const QString &driverReason);
 
+// How far checkEntries is: entries done of all, and the one running longest.
+struct Progress
+{
+    int done = 0;
+    int total = 0;
+    QString longest; // empty when none is running
+    qint64 longestMs = 0;
+};
+using ProgressFn = std::function<void(const Progress &)>;
+
 // Checks every entry at the same time, so that silent servers cost one
-// deadline together; the outcomes in the entries' order.
-QList<Outcome> checkEntries(const QList<Entry> &entries, const Options &options);
+// deadline together; the outcomes in the entries' order. progress, when
+// given, is called from the calling thread every 200 ms until all are done.
+QList<Outcome> checkEntries(const QList<Entry> &entries, const Options &options, const ProgressFn &progress = {});
 
 } // namespace platform::health

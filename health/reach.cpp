@@ -1,5 +1,5 @@
 // The local files and the network layers.
-#include "platform/health/layers.h"
+#include "health/layers.h"
 
 #include <QFileInfo>
 
@@ -150,7 +150,8 @@ std::optional<Check> localLayer(const Target &target)
         const bool engine = key == u"Start";
         const QString value = valueOf(target, {key});
         const QString path = engine ? startProgram(value) : value;
-        if (!path.startsWith(u'/'))
+        // The loader writes the database's path under more than one key.
+        if (!path.startsWith(u'/') || checked.contains(path))
             continue;
         if (const QString problem = fileProblem(path, engine ? R_OK | X_OK : R_OK); !problem.isEmpty())
             return Check{u"local"_s, false, problem, 0};

@@ -1,4 +1,4 @@
-#include "platform/health/probe_program.h"
+#include "health/probe_program.h"
 
 #include "platform/odbc/session.h"
 
@@ -96,7 +96,12 @@ int connect()
     out.insert(u"connectDetail"_s, u"已连接"_s);
     QString first;
     QString second;
-    session.selectOneRow(entry[u"query"_s].toString(), {&first, &second});
+    // Another program's database has none of the product's tables: it says
+    // what it is through its driver.
+    if (const QString query = entry[u"query"_s].toString(); query.isEmpty())
+        session.driverDbmsInfo(&first, &second);
+    else
+        session.selectOneRow(query, {&first, &second});
     const long code = session.sqlCode();
     const QString failure = code == 0 ? QString() : oneLine(session.sqlErrText());
     if (entry[u"versionFirst"_s].toBool())

@@ -1,6 +1,6 @@
 // The parent's side of norvix-odbc-probe: started per check, given a
 // deadline, ended when it passes.
-#include "platform/health/layers.h"
+#include "health/layers.h"
 
 #include <QCoreApplication>
 #include <QDir>

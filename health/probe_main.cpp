@@ -1,6 +1,6 @@
 // norvix-odbc-probe: loads a driver library or connects and probes, so that
 // a driver that crashes or hangs takes only this process with it.
-#include "platform/health/probe_program.h"
+#include "health/probe_program.h"
 
 #include <QCoreApplication>
 
