@@ -43,23 +43,50 @@ bool isUtf8(const std::string &name)
     return utf8;
 }
 
+// Whether setlocale(LC_ALL, "") takes the environment as it is now: it
+// fails as a whole, leaving "C" in every category, when one category's
+// locale is not installed. Only well-formed names are handed to the library.
+bool environmentLoads()
+{
+    static const char *const categories[] = {"LC_CTYPE", "LC_NUMERIC", "LC_TIME", "LC_COLLATE",
+                                             "LC_MONETARY", "LC_MESSAGES", "LC_PAPER", "LC_NAME",
+                                             "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"};
+    for (const char *category : categories) {
+        const char *name = nullptr;
+        for (const char *variable : {"LC_ALL", category, "LANG"})
+            if (const char *value = std::getenv(variable); !name && value && *value)
+                name = value;
+        if (name && !wellFormed(name))
+            return false;
+    }
+    const locale_t locale = ::newlocale(LC_ALL_MASK, "", locale_t(nullptr));
+    if (!locale)
+        return false;
+    ::freelocale(locale);
+    return true;
+}
+
 } // namespace
 
 void chooseUtf8Locale()
 {
     const char *variable = ctypeVariable();
-    const std::string name = variable ? std::getenv(variable) : "";
-    if (wellFormed(name) && isUtf8(name))
-        return;
-    std::string chosen = "C.UTF-8";
-    if (wellFormed(name)) {
-        const std::string language = name.substr(0, name.find_first_of(".@"));
-        const std::size_t at = name.find('@');
-        const std::string sameLanguage = language + ".UTF-8" + (at == std::string::npos ? "" : name.substr(at));
-        if (language != "C" && language != "POSIX" && isUtf8(sameLanguage))
-            chosen = sameLanguage;
+    std::string chosen = variable ? std::getenv(variable) : "";
+    if (!wellFormed(chosen) || !isUtf8(chosen)) {
+        const std::string name = chosen;
+        chosen = "C.UTF-8";
+        if (wellFormed(name)) {
+            const std::string language = name.substr(0, name.find_first_of(".@"));
+            const std::size_t at = name.find('@');
+            const std::string sameLanguage = language + ".UTF-8" + (at == std::string::npos ? "" : name.substr(at));
+            if (language != "C" && language != "POSIX" && isUtf8(sameLanguage))
+                chosen = sameLanguage;
+        }
+        ::setenv(variable && std::strcmp(variable, "LC_ALL") == 0 ? "LC_ALL" : "LC_CTYPE", chosen.c_str(), 1);
     }
-    ::setenv(variable && std::strcmp(variable, "LC_ALL") == 0 ? "LC_ALL" : "LC_CTYPE", chosen.c_str(), 1);
+    // The other categories then follow the character type.
+    if (!environmentLoads())
+        ::setenv("LC_ALL", chosen.c_str(), 1);
 }
 
 } // namespace platform

@@ -24,11 +24,12 @@ private:
 void TestUtf8Locale::initTestCase()
 {
     QVERIFY(m_locales.isValid());
-    for (const QString &source : {u"zh_CN"_s, u"sr_RS@latin"_s}) {
-        const QString name = source.contains(u'@') ? source.section(u'@', 0, 0) + u".UTF-8@"_s + source.section(u'@', 1)
-                                                  : source + u".UTF-8"_s;
+    const QStringList locales[] = {{u"zh_CN"_s, u"UTF-8"_s, u"zh_CN.UTF-8"_s},
+                                   {u"zh_CN"_s, u"GB18030"_s, u"zh_CN.GB18030"_s},
+                                   {u"sr_RS@latin"_s, u"UTF-8"_s, u"sr_RS.UTF-8@latin"_s}};
+    for (const QStringList &locale : locales) {
         QProcess localedef;
-        localedef.start(u"localedef"_s, {u"-i"_s, source, u"-f"_s, u"UTF-8"_s, m_locales.filePath(name)});
+        localedef.start(u"localedef"_s, {u"-i"_s, locale[0], u"-f"_s, locale[1], m_locales.filePath(locale[2])});
         QVERIFY(localedef.waitForFinished(-1));
         QVERIFY2(localedef.exitCode() == 0, localedef.readAllStandardError().constData());
     }
@@ -52,8 +53,9 @@ void TestUtf8Locale::choose_data()
                                         << QStringList{unset, u"zh_CN.UTF-8"_s, u"zh_CN.GB18030"_s};
     QTest::newRow("Chinese without a codeset") << QStringList{unset, u"zh_CN"_s, u"C.UTF-8"_s}
                                                << QStringList{unset, u"zh_CN.UTF-8"_s, u"C.UTF-8"_s};
+    // A LANG that is not installed would leave every category "C".
     QTest::newRow("a modifier is kept") << QStringList{unset, unset, u"sr_RS@latin"_s}
-                                        << QStringList{unset, u"sr_RS.UTF-8@latin"_s, u"sr_RS@latin"_s};
+                                        << QStringList{u"sr_RS.UTF-8@latin"_s, u"sr_RS.UTF-8@latin"_s, u"sr_RS@latin"_s};
     QTest::newRow("LC_ALL=C rules") << QStringList{u"C"_s, u"zh_CN.UTF-8"_s, u"zh_CN.UTF-8"_s}
                                     << QStringList{u"C.UTF-8"_s, u"zh_CN.UTF-8"_s, u"zh_CN.UTF-8"_s};
     QTest::newRow("LC_ALL in another codeset") << QStringList{u"zh_CN.GB2312"_s, unset, unset}
@@ -61,11 +63,13 @@ void TestUtf8Locale::choose_data()
     QTest::newRow("LC_CTYPE=C under a UTF-8 LANG") << QStringList{unset, u"C"_s, u"zh_CN.UTF-8"_s}
                                                    << QStringList{unset, u"C.UTF-8"_s, u"zh_CN.UTF-8"_s};
     QTest::newRow("a language not installed") << QStringList{unset, unset, u"de_DE.ISO-8859-1"_s}
-                                              << QStringList{unset, u"C.UTF-8"_s, u"de_DE.ISO-8859-1"_s};
+                                              << QStringList{u"C.UTF-8"_s, u"C.UTF-8"_s, u"de_DE.ISO-8859-1"_s};
+    QTest::newRow("UTF-8, but LANG not installed") << QStringList{unset, u"zh_CN.UTF-8"_s, u"de_DE.UTF-8"_s}
+                                                   << QStringList{u"zh_CN.UTF-8"_s, u"zh_CN.UTF-8"_s, u"de_DE.UTF-8"_s};
     // A path would load a locale file of the caller's choosing: refused,
     // though this one is a real UTF-8 locale.
     const QString path = m_locales.filePath(u"zh_CN.UTF-8"_s);
-    QTest::newRow("a path") << QStringList{unset, unset, path} << QStringList{unset, u"C.UTF-8"_s, path};
+    QTest::newRow("a path") << QStringList{unset, unset, path} << QStringList{u"C.UTF-8"_s, u"C.UTF-8"_s, path};
 }
 
 void TestUtf8Locale::choose()
