@@ -1,5 +1,6 @@
 #include "norvixctl/command_line.h"
 #include "platform/registry/environment.h"
+#include "platform/locale/utf8_locale.h"
 
 #include <QCoreApplication>
 
@@ -9,6 +10,7 @@
 
 int main(int argc, char *argv[])
 {
+    platform::chooseUtf8Locale();
     ::umask(022); // root's new system files are not for the caller's umask to open
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("norvixctl"));
