@@ -82,6 +82,9 @@ Check filesLayer(const Entry &entry, const Files &files, Target *target)
     case ConnectTarget::Kind::DriverString:
         *target = driverStringTarget(connect.connectionString);
         break;
+    case ConnectTarget::Kind::Firebird:
+        target->attributes.append({u"Dbname"_s, connect.database});
+        break;
     case ConnectTarget::Kind::DataSource: {
         target->dataSource = connect.dataSource;
         if (entry.systemDataSourcesOnly) {
