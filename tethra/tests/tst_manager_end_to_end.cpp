@@ -1,3 +1,4 @@
+#include "platform/gui/connect_progress.h"
 #include "platform/registry/registry.h"
 #include "platform/odbc/session.h"
 #include "platform/settings.h"
@@ -13,6 +14,7 @@
 #include "tethra/w_tethra.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -92,12 +94,16 @@ private slots:
     void testPostgreSQL_data();
     void testPostgreSQL();
     void consoleFromTheBanner();
+    void testFirebird();
+    void consoleOnFirebird();
     void tdsDriverAnswers_data();
     void tdsDriverAnswers();
     void savedSybaseSourceOpensItsDriver();
 
 private:
     void openOn(const QByteArray &profiles);
+    // The FBTEST profile on the Firebird test server, filled in on the form.
+    void openFirebird();
     void pressTest();
     QString file(const QString &name) const { return m_box->path(name); }
 
@@ -261,6 +267,100 @@ void TestManagerEndToEnd::consoleFromTheBanner()
     pressTest();
     QCOMPARE(m_window->st_11->text(), u"控制台"_s);
     QCOMPARE(m_window->st_12->text(), u"1.0"_s);
+}
+
+void TestManagerEndToEnd::openFirebird()
+{
+    openOn("\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\FBTEST]\n\"Server_Type\"=\"JFireBird\"\n");
+    QCOMPARE(m_window->ddlb_srvtype->text(), u"JFireBird"_s);
+    m_window->sle_dbsrvname->setText(qEnvironmentVariable("NORVIX_FB_HOST") + u':' + qEnvironmentVariable("NORVIX_FB_PORT"));
+    m_window->sle_dbname->setText(qEnvironmentVariable("NORVIX_FB_DB"));
+    m_window->sle_usr->setText(qEnvironmentVariable("NORVIX_FB_USER"));
+    m_window->sle_pwd->setText(qEnvironmentVariable("NORVIX_FB_PASSWORD"));
+}
+
+// A "JFireBird" profile goes through Firebird's own client to the server.
+void TestManagerEndToEnd::testFirebird()
+{
+    NORVIX_REQUIRE_FIREBIRD();
+    openFirebird();
+    pressTest();
+    QVERIFY(m_dialogs->boxes().isEmpty());
+    QVERIFY(!m_session->isConnected());
+    QCOMPARE((QStringList{m_window->st_11->text(), m_window->st_12->text(), m_window->st_8->text()}),
+             (QStringList{u"测试库"_s, u"V5.1.0"_s, u"提示: FBTEST 数据库连接成功."_s}));
+}
+
+// The console on a "JFireBird" profile: a failed statement undoes only
+// itself, a loop of minutes is cancelled with 取消, the next statement runs,
+// and closing commits.
+void TestManagerEndToEnd::consoleOnFirebird()
+{
+    NORVIX_REQUIRE_FIREBIRD();
+    openFirebird();
+    const QString table = u"norvix_console_%1"_s.arg(QCoreApplication::applicationPid());
+    platform::Session admin(m_settings->sessionConfig());
+    tethra::applySessionRule(admin.properties, {u"JFireBird"_s, m_window->sle_usr->text(), m_window->sle_pwd->text(),
+                                                m_window->sle_dbsrvname->text(), m_window->sle_dbname->text()});
+    admin.properties.autoCommit = true;
+    admin.connect();
+    QCOMPARE(admin.sqlErrText(), QString());
+    admin.executeImmediate(u"create table %1 (n integer primary key)"_s.arg(table));
+    QCOMPARE(admin.sqlErrText(), QString());
+    platform::ConnectProgress progress(std::chrono::milliseconds(0));
+    m_session->setWaiter(&progress);
+
+    QList<QStringList> reports;
+    qint64 cancelledAfter = -1;
+    QTimer::singleShot(0, [&] {
+        auto *console = qobject_cast<sqlconsole::w_dosql *>(QApplication::activeModalWidget());
+        QVERIFY(console);
+        auto *editor = console->findChild<QPlainTextEdit *>(u"mle_1"_s);
+        auto *report = console->findChild<QPlainTextEdit *>(u"mle_2"_s);
+        console->findChild<QPushButton *>(u"cb_4"_s)->click();
+        QElapsedTimer shown;
+        QElapsedTimer givenUp;
+        QTimer watch; // gives the long statement up once it has run a while
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == console || givenUp.isValid())
+                return;
+            if (!shown.isValid())
+                shown.start();
+            if (shown.elapsed() < 300)
+                return;
+            givenUp.start();
+            QTest::mouseClick(modal->findChild<QPushButton *>(u"cb_cancel"_s), Qt::LeftButton);
+        });
+        watch.start();
+        for (const QString &statement :
+             {u"insert into %1 values (1)"_s, u"insert into %1 values (1)"_s,
+              u"execute block as declare i bigint = 0; begin while (i < 2000000000) do i = i + 1; end"_s,
+              u"insert into %1 values (2)"_s}) {
+            editor->setPlainText(statement.arg(table));
+            console->findChild<QPushButton *>(u"cb_1"_s)->click();
+            if (givenUp.isValid() && cancelledAfter < 0)
+                cancelledAfter = givenUp.elapsed();
+            reports << report->toPlainText().split(u'\n');
+        }
+        watch.stop();
+        console->findChild<QPushButton *>(u"cb_2"_s)->click();
+    });
+    QTest::mouseClick(m_window->p_1, Qt::RightButton);
+    m_session->setWaiter(nullptr);
+    QVERIFY(!m_session->isConnected());
+    QCOMPARE(reports.size(), 4);
+    QCOMPARE(reports[0], (QStringList{u"0"_s, QString()}));
+    QCOMPARE(reports[1].first(3), (QStringList{u"-1"_s, u"SQLSTATE=23000"_s, u"GDS=335544665"_s}));
+    QCOMPARE(reports[2], (QStringList{u"-1"_s, u"SQLSTATE=HY008"_s, u"GDS=335544794"_s, u"operation was cancelled"_s}));
+    QVERIFY2(cancelledAfter >= 0 && cancelledAfter < 5000, qPrintable(u"%1 ms"_s.arg(cancelledAfter)));
+    QCOMPARE(reports[3], (QStringList{u"0"_s, QString()}));
+    QString count, sum;
+    admin.selectOneRow(u"select count(*), sum(n) from "_s + table, {&count, &sum});
+    QCOMPARE((QStringList{count, sum}), (QStringList{u"2"_s, u"3"_s}));
+    admin.executeImmediate(u"drop table "_s + table);
+    admin.disconnect();
 }
 
 // The SQL Server and Sybase types go through the FreeTDS driver: it takes the
