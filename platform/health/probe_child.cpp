@@ -15,19 +15,13 @@ using namespace Qt::StringLiterals;
 namespace platform::health {
 namespace {
 
-struct ChildAnswer
-{
-    QJsonObject answer; // what the child wrote; empty when problem is set
-    QString problem;
-    qint64 ms = 0;
-};
-
 // How long a child may take past the deadline to give its own answer: a
 // driver that keeps to its login timeout says why it failed, one that ignores
 // it is ended.
 constexpr int childGraceMs = 2000;
 
-// input goes through a pipe: the only way a password reaches the child.
+} // namespace
+
 ChildAnswer runChild(const QString &program, const QStringList &arguments, const QByteArray &input,
                      const Deadline &deadline)
 {
@@ -62,8 +56,6 @@ ChildAnswer runChild(const QString &program, const QStringList &arguments, const
                                                                 : u"检查程序没有回答 (退出码 %1)"_s.arg(child.exitCode());
     return out;
 }
-
-} // namespace
 
 QString probeProgram()
 {

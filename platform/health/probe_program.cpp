@@ -1,5 +1,6 @@
 #include "platform/health/probe_program.h"
 
+#include "platform/health/firebird_probe.h"
 #include "platform/odbc/session.h"
 
 #include <QElapsedTimer>
@@ -122,7 +123,9 @@ int runProbe(const QStringList &arguments)
         return library(arguments[1]);
     if (arguments.size() == 1 && arguments[0] == u"connect")
         return connect();
-    std::fputs("用法: norvix-odbc-probe library 驱动程序库 | connect (连接参数从标准输入读取)\n", stderr);
+    if (arguments.size() == 1 && arguments[0] == u"firebird")
+        return firebirdProbe();
+    std::fputs("用法: norvix-odbc-probe library 驱动程序库 | connect | firebird (连接参数从标准输入读取)\n", stderr);
     return 2;
 }
 

@@ -312,19 +312,24 @@ void TestManagerEndToEnd::consoleOnFirebird()
 
     QList<QStringList> reports;
     qint64 cancelledAfter = -1;
-    QTimer::singleShot(0, [&] {
+    QTimer opened; // the connect runs through the progress window first
+    opened.setInterval(10);
+    QObject::connect(&opened, &QTimer::timeout, [&] {
         auto *console = qobject_cast<sqlconsole::w_dosql *>(QApplication::activeModalWidget());
-        QVERIFY(console);
+        if (!console)
+            return;
+        opened.stop();
         auto *editor = console->findChild<QPlainTextEdit *>(u"mle_1"_s);
         auto *report = console->findChild<QPlainTextEdit *>(u"mle_2"_s);
         console->findChild<QPushButton *>(u"cb_4"_s)->click();
         QElapsedTimer shown;
         QElapsedTimer givenUp;
+        bool armed = false; // only the long statement is given up
         QTimer watch; // gives the long statement up once it has run a while
         watch.setInterval(10);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || modal == console || givenUp.isValid())
+            if (!modal || modal == console || !armed || givenUp.isValid())
                 return;
             if (!shown.isValid())
                 shown.start();
@@ -339,6 +344,7 @@ void TestManagerEndToEnd::consoleOnFirebird()
               u"execute block as declare i bigint = 0; begin while (i < 2000000000) do i = i + 1; end"_s,
               u"insert into %1 values (2)"_s}) {
             editor->setPlainText(statement.arg(table));
+            armed = statement.startsWith(u"execute block"_s);
             console->findChild<QPushButton *>(u"cb_1"_s)->click();
             if (givenUp.isValid() && cancelledAfter < 0)
                 cancelledAfter = givenUp.elapsed();
@@ -347,6 +353,7 @@ void TestManagerEndToEnd::consoleOnFirebird()
         watch.stop();
         console->findChild<QPushButton *>(u"cb_2"_s)->click();
     });
+    opened.start();
     QTest::mouseClick(m_window->p_1, Qt::RightButton);
     m_session->setWaiter(nullptr);
     QVERIFY(!m_session->isConnected());
