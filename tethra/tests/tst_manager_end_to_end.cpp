@@ -94,6 +94,7 @@ private slots:
     void testPostgreSQL_data();
     void testPostgreSQL();
     void consoleFromTheBanner();
+    void testFirebird_data();
     void testFirebird();
     void consoleOnFirebird();
     void tdsDriverAnswers_data();
@@ -279,14 +280,37 @@ void TestManagerEndToEnd::openFirebird()
     m_window->sle_pwd->setText(qEnvironmentVariable("NORVIX_FB_PASSWORD"));
 }
 
+void TestManagerEndToEnd::testFirebird_data()
+{
+    QTest::addColumn<bool>("rightPassword");
+    QTest::newRow("right password") << true;
+    QTest::newRow("wrong password") << false;
+}
+
 // A "JFireBird" profile goes through Firebird's own client to the server.
 void TestManagerEndToEnd::testFirebird()
 {
+    QFETCH(bool, rightPassword);
     NORVIX_REQUIRE_FIREBIRD();
     openFirebird();
+    if (!rightPassword) {
+        m_window->sle_pwd->setText(u"Wr0ng'pass;word"_s);
+        m_dialogs->answerBox(1);
+    }
     pressTest();
-    QVERIFY(m_dialogs->boxes().isEmpty());
     QVERIFY(!m_session->isConnected());
+    if (!rightPassword) {
+        // No ODBC driver layer: the client is Firebird's own.
+        const QString layers = u"文件: 正常, %1, %2\n网络: 正常, 127.0.0.1 端口 %3 接受连接\n连接: 失败, "_s.arg(
+            m_box->store(), m_box->odbcinstIni(), qEnvironmentVariable("NORVIX_FB_PORT"));
+        const QString reason = u"SQLSTATE=28000\nGDS=335544472\nYour user name and password are not defined. "
+                               "Ask your database administrator to set up a Firebird login."_s;
+        QCOMPARE(m_dialogs->boxes(), (QList<Box>{{u"提示"_s, u"FBTEST 数据库连接失败, 请更改数据库连接参数后重试."_s,
+                                                   Icon::StopSign, platform::Dialogs::Buttons::Ok, layers + reason}}));
+        QCOMPARE(m_window->st_8->text(), u"提示: FBTEST 数据库连接失败."_s);
+        return;
+    }
+    QVERIFY(m_dialogs->boxes().isEmpty());
     QCOMPARE((QStringList{m_window->st_11->text(), m_window->st_12->text(), m_window->st_8->text()}),
              (QStringList{u"测试库"_s, u"V5.1.0"_s, u"提示: FBTEST 数据库连接成功."_s}));
 }
