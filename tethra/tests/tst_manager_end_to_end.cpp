@@ -4,6 +4,7 @@
 #include "platform/settings.h"
 #include "sqlconsole/w_dosql.h"
 #include "tests/support/accessible.h"
+#include "tests/support/loopback.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/servers.h"
@@ -26,10 +27,6 @@
 
 #include <memory>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 using namespace Qt::StringLiterals;
 using Box = testsupport::ScriptedDialogs::Box;
 using Icon = platform::Dialogs::Icon;
@@ -50,32 +47,6 @@ void runOn(const QString &file, const QString &statement)
     QCOMPARE(s.sqlErrText(), QString());
     s.disconnect();
 }
-
-// A TCP port on loopback that takes connections and never answers them.
-class SilentPort
-{
-public:
-    SilentPort()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&address), size) == 0 && ::listen(m_socket, 4) == 0
-            && ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &size) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~SilentPort() { ::close(m_socket); }
-    SilentPort(const SilentPort &) = delete;
-    SilentPort &operator=(const SilentPort &) = delete;
-
-    int port() const { return m_port; }
-
-private:
-    int m_socket = -1;
-    int m_port = 0;
-};
 
 } // namespace
 
@@ -414,7 +385,7 @@ void TestManagerEndToEnd::tdsDriverAnswers()
 {
     QFETCH(QString, type);
     QFETCH(bool, silent);
-    const SilentPort port;
+    const testsupport::LoopbackSocket port(true); // takes connections, never answers
     QVERIFY(port.port() > 0);
     openOn(QByteArray());
     m_window->ddlb_srvtype->setText(type);
