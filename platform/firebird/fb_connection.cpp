@@ -188,21 +188,30 @@ QString Connection::ensureTransaction()
     return m_transaction ? QString() : m_transaction.start(m_attachment);
 }
 
-Result Connection::execute(const QString &text, Cancel &cancel)
+QString Connection::prepare(Statement &statement, const QString &text, XSQLDA *columns)
 {
     if (const QString problem = ensureTransaction(); !problem.isEmpty())
-        return failed(problem);
-    Statement statement;
+        return problem;
     if (const QString problem = statement.allocate(m_attachment); !problem.isEmpty())
-        return failed(problem);
-    const Inside inside(cancel, m_attachment.get());
-    if (!inside.entered())
-        return failed(cancelled());
+        return problem;
     const QByteArray bytes = text.toUtf8();
     Status status;
     if (isc_dsql_prepare(status.get(), m_transaction.get(), statement.get(), 0, bytes.constData(), SQL_DIALECT_V6,
-                         nullptr)
-        || isc_dsql_execute(status.get(), m_transaction.get(), statement.get(), SQLDA_VERSION1, nullptr))
+                         columns))
+        return errorText(status);
+    return {};
+}
+
+Result Connection::execute(const QString &text, Cancel &cancel)
+{
+    const Inside inside(cancel, m_attachment.get());
+    if (!inside.entered())
+        return failed(cancelled());
+    Statement statement;
+    if (const QString problem = prepare(statement, text, nullptr); !problem.isEmpty())
+        return failed(problem);
+    Status status;
+    if (isc_dsql_execute(status.get(), m_transaction.get(), statement.get(), SQLDA_VERSION1, nullptr))
         return failed(errorText(status));
     const int type = statementType(statement);
     const bool changes = type == isc_info_sql_stmt_update || type == isc_info_sql_stmt_delete;
@@ -221,20 +230,14 @@ Row Connection::selectRow(const QString &query, Cancel &cancel)
         row.errorText = text;
         return row;
     };
-    if (const QString problem = ensureTransaction(); !problem.isEmpty())
-        return fail(problem);
-    Statement statement;
-    if (const QString problem = statement.allocate(m_attachment); !problem.isEmpty())
-        return fail(problem);
     const Inside inside(cancel, m_attachment.get());
     if (!inside.entered())
         return fail(cancelled());
-    const QByteArray bytes = query.toUtf8();
+    Statement statement;
     Columns columns;
+    if (const QString problem = prepare(statement, query, columns.get()); !problem.isEmpty())
+        return fail(problem);
     Status status;
-    if (isc_dsql_prepare(status.get(), m_transaction.get(), statement.get(), 0, bytes.constData(), SQL_DIALECT_V6,
-                         columns.get()))
-        return fail(errorText(status));
     if (columns.needsRoom()) {
         columns.makeRoom();
         if (isc_dsql_describe(status.get(), statement.get(), SQLDA_VERSION1, columns.get()))

@@ -74,6 +74,9 @@ private:
     Connection() = default;
     // The failure text, empty when a transaction is ready.
     QString ensureTransaction();
+    // Allocates and prepares text in the transaction, describing its result
+    // columns into columns when given; the failure text, empty when ready.
+    QString prepare(Statement &statement, const QString &text, XSQLDA *columns);
 
     Attachment m_attachment;
     Transaction m_transaction;

@@ -79,7 +79,6 @@ QList<Check> connectLayers(const Entry &entry, const QString &probeProgram, cons
     const QJsonObject input{{u"systemOnly"_s, entry.systemDataSourcesOnly},
                             {u"postgresDriver"_s, entry.config.postgresDriver},
                             {u"tdsDriver"_s, entry.config.tdsDriver},
-                            {u"firebirdDriver"_s, entry.config.firebirdDriver},
                             {u"loginTimeout"_s, std::max(1, deadline.remainingMs() / 1000)},
                             {u"dbms"_s, p.dbms},
                             {u"serverName"_s, p.serverName},

@@ -73,7 +73,6 @@ int connect()
     SessionConfig config;
     config.postgresDriver = entry[u"postgresDriver"_s].toString();
     config.tdsDriver = entry[u"tdsDriver"_s].toString();
-    config.firebirdDriver = entry[u"firebirdDriver"_s].toString();
     config.loginTimeoutSeconds = entry[u"loginTimeout"_s].toInt();
     Session session(config);
     SessionProperties &p = session.properties;

@@ -21,7 +21,6 @@ struct SessionConfig
 {
     QString postgresDriver = QStringLiteral("PostgreSQL Unicode");
     QString tdsDriver = QStringLiteral("FreeTDS");
-    QString firebirdDriver = QStringLiteral("Firebird/InterBase(r) driver");
     int loginTimeoutSeconds = 15;
 };
 
