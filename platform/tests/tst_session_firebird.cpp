@@ -79,6 +79,7 @@ private slots:
     void connectsAndRuns();
     void failedStatementUndoesOnlyItself();
     void longStatementIsCancelled();
+    void passwordWithSpecialCharacters();
     void connectFailures_data();
     void connectFailures();
     void endsWhileAnAttachIsPending();
@@ -175,6 +176,31 @@ void TestSessionFirebird::longStatementIsCancelled()
     QCOMPARE(s.sqlErrText(), QString());
     s.disconnect();
     QCOMPARE(table.countAndSum(), (QStringList{u"2"_s, u"30"_s}));
+}
+
+// A login whose password holds what needs care in a connection string
+// reaches the server unchanged: the client takes it apart from the database.
+void TestSessionFirebird::passwordWithSpecialCharacters()
+{
+    NORVIX_REQUIRE_FIREBIRD();
+    const QString user = u"NORVIX_ODD_%1"_s.arg(QCoreApplication::applicationPid());
+    const QString password = u" p;w}d {x='y "_s;
+    Session admin;
+    QCOMPARE(connectToServer(admin, true), QString());
+    admin.executeImmediate(
+        u"create user %1 password '%2' using plugin Srp"_s.arg(user, QString(password).replace(u"'"_s, u"''"_s)));
+    QCOMPARE(admin.sqlErrText(), QString());
+    const auto dropUser = qScopeGuard([&] { admin.executeImmediate(u"drop user %1 using plugin Srp"_s.arg(user)); });
+
+    Session s;
+    useFirebird(s, serverHostPort(), qEnvironmentVariable("NORVIX_FB_DB"), user, password);
+    s.connect();
+    QCOMPARE(s.sqlErrText(), QString());
+    QString current;
+    s.selectOneRow(u"select current_user from rdb$database"_s, {&current});
+    QCOMPARE(current, user);
+    s.disconnect();
+    QCOMPARE(s.sqlCode(), 0L);
 }
 
 void TestSessionFirebird::connectFailures_data()
