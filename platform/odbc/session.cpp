@@ -5,7 +5,6 @@
 #include "platform/odbc/driver_call.h"
 #include "platform/odbc/odbc_handle.h"
 #include "platform/odbc/row_shape.h"
-#include "platform/firebird/fb_connection.h"
 
 #include <QStringList>
 
