@@ -2,7 +2,7 @@
 // doing the same work (ours, then the peer tool), run in turn from a cold
 // start, with the median ratio ours / peer printed last. Usage:
 //   bench_table [runs [row]]   runs: counted pairs of every figure (0 or none:
-//                              each figure's own); row: only that figure (1-7)
+//                              each figure's own); row: only that figure (1-8)
 // Exit status 0 when every run did its work.
 #include "bench/bench_sandbox.h"
 #include "bench/process_timing.h"
@@ -120,6 +120,20 @@ Figure connectingThroughQt(const QString &title, double goal)
     return f;
 }
 
+// A "JFireBird" profile against the Firebird test server (NORVIX_FB_* of
+// scripts/start-servers), through our session and through Qt's QIBASE.
+Figure firebirdProfile()
+{
+    Figure f{QStringLiteral("connect + probe + disconnect of a JFireBird profile, vs Qt's own Firebird driver (QtSql QIBASE)"),
+             1.0, QStringLiteral("<= 1.0"), 21, std::make_unique<Sandbox>(), {}, {}};
+    if (qEnvironmentVariableIsEmpty("NORVIX_FB_PORT"))
+        f.box.reset();
+    const QByteArray expect = QStringLiteral("测试库 V5.1.0").toUtf8();
+    f.ours = {{tool(QStringLiteral("bench_firebird"))}, {}, {}, expect};
+    f.peer = {{tool(QStringLiteral("bench_qibase"))}, {}, {}, expect};
+    return f;
+}
+
 QString ms(double value)
 {
     return QString::number(value, 'f', value < 100 ? 1 : 0);
@@ -145,6 +159,7 @@ int main(int argc, char **argv)
         connectingThroughQt(
             QStringLiteral("connect + probe + disconnect, DSN in a 1-DSN odbc.ini, vs Qt's own ODBC driver (QtSql QODBC)"),
             0.9),
+        firebirdProfile(),
     };
     QTextStream out(stdout);
     out << "Whole processes, cold start each, ours and the peer in turn; medians of wall and CPU time.\n";

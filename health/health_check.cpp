@@ -40,9 +40,13 @@ Outcome checkEntry(const Entry &entry, const Options &options)
     out.checks.append(timed([&] { return filesLayer(entry, *options.files, &target); }));
     if (!out.ok())
         return out;
-    out.checks.append(timed([&] { return driverLayer(target, *options.files, options.probeProgram, deadline); }));
-    if (!out.ok())
+    if (!target.firebirdClient)
+        out.checks.append(timed([&] { return driverLayer(target, *options.files, options.probeProgram, deadline); }));
+    if (!out.ok()) {
+        if (const auto database = timed([&] { return firebirdLayer(entry, target, options.probeProgram, deadline); }))
+            out.checks.append(*database);
         return out;
+    }
     for (const auto &layer : std::initializer_list<std::function<std::optional<Check>()>>{
              [&] { return localLayer(target); }, [&] { return networkLayer(target, deadline); }}) {
         if (const std::optional<Check> check = timed(layer)) {

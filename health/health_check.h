@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,10 +46,18 @@ struct Outcome
     Entry::Kind kind = Entry::Kind::DataSource;
     QString name;
     bool ours = false;
-    QList<Check> checks; // the layers that ran, in order; only the last may fail
-    bool ok() const { return !checks.isEmpty() && checks.last().ok; }
+    // The layers that ran, in order; only the last may fail, but for a
+    // Firebird data source's database layer after its failed driver.
+    QList<Check> checks;
+    // The layer that failed, if one did.
+    const Check *failed() const
+    {
+        const auto it = std::find_if(checks.cbegin(), checks.cend(), [](const Check &c) { return !c.ok; });
+        return it == checks.cend() ? nullptr : &*it;
+    }
+    bool ok() const { return !checks.isEmpty() && !failed(); }
     // The failed layer's reason; empty when all went well.
-    QString problem() const { return ok() ? QString() : checks.last().detail; }
+    QString problem() const { return failed() ? failed()->detail : QString(); }
     // The layers' time together.
     qint64 ms() const
     {

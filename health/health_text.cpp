@@ -52,7 +52,8 @@ QString layerName(const QString &name)
 {
     static const QHash<QString, QString> names{{u"files"_s, u"文件"_s},       {u"driver"_s, u"驱动程序"_s},
                                                {u"local"_s, u"本地文件"_s},   {u"network"_s, u"网络"_s},
-                                               {u"connect"_s, u"连接"_s},     {u"probe"_s, u"数据库信息"_s}};
+                                               {u"connect"_s, u"连接"_s},     {u"probe"_s, u"数据库信息"_s},
+                                               {u"firebird"_s, u"数据库 (Firebird 客户端)"_s}};
     return names.value(name, name);
 }
 
@@ -108,9 +109,12 @@ QStringList table(const QList<FileInEffect> &files, const QList<Outcome> &outcom
     for (const Outcome &o : outcomes) {
         const Check &last = o.checks.last();
         failed += o.ok() ? 0 : 1;
+        // A layer after the failed one (Firebird's client after a missing driver) says what still works.
+        QString result = o.ok() ? last.detail : layerName(o.failed()->name) + u": "_s + o.failed()->detail;
+        if (!o.ok() && &last != o.failed())
+            result += u"; "_s + layerName(last.name) + u": "_s + last.detail;
         entryRows.append({state(o.ok()), o.kind == Entry::Kind::DataSource ? u"数据源"_s : u"数据库连接"_s, o.name,
-                          o.ours ? u"本工具"_s : u"其他程序"_s, u"%1 ms"_s.arg(o.ms()),
-                          o.ok() ? last.detail : layerName(last.name) + u": "_s + last.detail});
+                          o.ours ? u"本工具"_s : u"其他程序"_s, u"%1 ms"_s.arg(o.ms()), result});
     }
     QStringList lines = aligned(fileRows);
     lines.append(QString());

@@ -3,6 +3,7 @@
 #include "health/health_check.h"
 
 #include <QDeadlineTimer>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -30,6 +31,7 @@ struct Target
     QString driver; // as written: a driver name or a library path
     QString library; // the library the driver resolves to
     QList<std::pair<QString, QString>> attributes; // login values left out
+    bool firebirdClient = false; // through Firebird's own client: no ODBC driver
 };
 
 // The files the entry reads can be read, and its data source is in them.
@@ -45,6 +47,24 @@ std::optional<Check> localLayer(const Target &target);
 std::optional<Check> networkLayer(const Target &target, const Deadline &deadline);
 // The connect and the probe, in a child that gets the login through a pipe.
 QList<Check> connectLayers(const Entry &entry, const QString &probeProgram, const Deadline &deadline);
+
+// A Firebird data source whose ODBC driver failed: the database through
+// Firebird's own client, embedded for a local file; nothing for another
+// data source (firebird_layer.cpp).
+std::optional<Check> firebirdLayer(const Entry &entry, const Target &target, const QString &probeProgram,
+                                   const Deadline &deadline);
+
+// What a child of probeProgram wrote, or why it gave no answer.
+struct ChildAnswer
+{
+    QJsonObject answer; // empty when problem is set
+    QString problem;
+    qint64 ms = 0;
+};
+// Starts the child with arguments; input goes through a pipe, the only way a
+// password reaches it. Ended when the deadline passes.
+ChildAnswer runChild(const QString &program, const QStringList &arguments, const QByteArray &input,
+                     const Deadline &deadline);
 
 // What the child says of a library: loaded with every entry point, or why not.
 Check libraryCheck(const QString &probeProgram, const QString &library, const Deadline &deadline);

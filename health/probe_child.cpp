@@ -15,19 +15,13 @@ using namespace Qt::StringLiterals;
 namespace platform::health {
 namespace {
 
-struct ChildAnswer
-{
-    QJsonObject answer; // what the child wrote; empty when problem is set
-    QString problem;
-    qint64 ms = 0;
-};
-
 // How long a child may take past the deadline to give its own answer: a
 // driver that keeps to its login timeout says why it failed, one that ignores
 // it is ended.
 constexpr int childGraceMs = 2000;
 
-// input goes through a pipe: the only way a password reaches the child.
+} // namespace
+
 ChildAnswer runChild(const QString &program, const QStringList &arguments, const QByteArray &input,
                      const Deadline &deadline)
 {
@@ -63,8 +57,6 @@ ChildAnswer runChild(const QString &program, const QStringList &arguments, const
     return out;
 }
 
-} // namespace
-
 QString probeProgram()
 {
     const QString folder = QCoreApplication::applicationDirPath();
@@ -87,7 +79,6 @@ QList<Check> connectLayers(const Entry &entry, const QString &probeProgram, cons
     const QJsonObject input{{u"systemOnly"_s, entry.systemDataSourcesOnly},
                             {u"postgresDriver"_s, entry.config.postgresDriver},
                             {u"tdsDriver"_s, entry.config.tdsDriver},
-                            {u"firebirdDriver"_s, entry.config.firebirdDriver},
                             {u"loginTimeout"_s, std::max(1, deadline.remainingMs() / 1000)},
                             {u"dbms"_s, p.dbms},
                             {u"serverName"_s, p.serverName},

@@ -1,5 +1,6 @@
 #include "health/probe_program.h"
 
+#include "health/firebird_probe.h"
 #include "platform/odbc/session.h"
 
 #include <QElapsedTimer>
@@ -72,7 +73,6 @@ int connect()
     SessionConfig config;
     config.postgresDriver = entry[u"postgresDriver"_s].toString();
     config.tdsDriver = entry[u"tdsDriver"_s].toString();
-    config.firebirdDriver = entry[u"firebirdDriver"_s].toString();
     config.loginTimeoutSeconds = entry[u"loginTimeout"_s].toInt();
     Session session(config);
     SessionProperties &p = session.properties;
@@ -127,7 +127,9 @@ int runProbe(const QStringList &arguments)
         return library(arguments[1]);
     if (arguments.size() == 1 && arguments[0] == u"connect")
         return connect();
-    std::fputs("用法: norvix-odbc-probe library 驱动程序库 | connect (连接参数从标准输入读取)\n", stderr);
+    if (arguments.size() == 1 && arguments[0] == u"firebird")
+        return firebirdProbe();
+    std::fputs("用法: norvix-odbc-probe library 驱动程序库 | connect | firebird (连接参数从标准输入读取)\n", stderr);
     return 2;
 }
 

@@ -105,6 +105,13 @@ Check filesLayer(const Entry &entry, const Files &files, Target *target)
     case ConnectTarget::Kind::DriverString:
         *target = driverStringTarget(connect.connectionString);
         break;
+    case ConnectTarget::Kind::Firebird:
+        target->driver = u"Firebird 客户端"_s;
+        target->firebirdClient = true;
+        target->attributes.append({u"Dbname"_s, connect.database});
+        if (!connect.database.section(u':', 0, 0).contains(u'/'))
+            target->attributes.append({u"Port"_s, u"3050"_s}); // the client's default
+        break;
     case ConnectTarget::Kind::DataSource:
         target->dataSource = connect.dataSource;
         break;

@@ -33,7 +33,6 @@ constexpr TextSetting rightsNoticeSetting{u"about/rightsNotice",
                                           u"版权所有 (C) 科文软件, 保留所有权利."};
 constexpr TextSetting postgresDriverSetting{u"drivers/postgresql", u"PostgreSQL Unicode"};
 constexpr TextSetting tdsDriverSetting{u"drivers/tds", u"FreeTDS"};
-constexpr TextSetting firebirdDriverSetting{u"drivers/firebird", u"Firebird/InterBase(r) driver"};
 constexpr TextSetting accessDriverPathSetting{u"drivers/accessPath",
                                               u"/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so"};
 constexpr TextSetting productFolderSetting{u"paths/productFolder", u""};
@@ -155,7 +154,6 @@ QString Settings::brand() const { return text(*m_settings, m_rootOnly, brandSett
 QString Settings::rightsNotice() const { return text(*m_settings, m_rootOnly, rightsNoticeSetting); }
 QString Settings::postgresDriver() const { return text(*m_settings, m_rootOnly, postgresDriverSetting); }
 QString Settings::tdsDriver() const { return text(*m_settings, m_rootOnly, tdsDriverSetting); }
-QString Settings::firebirdDriver() const { return text(*m_settings, m_rootOnly, firebirdDriverSetting); }
 QString Settings::productFolder() const { return text(*m_settings, m_rootOnly, productFolderSetting); }
 QString Settings::accessDriverPath() const { return text(*m_settings, m_rootOnly, accessDriverPathSetting); }
 
@@ -172,7 +170,6 @@ SessionConfig Settings::sessionConfig() const
     SessionConfig config;
     config.postgresDriver = postgresDriver();
     config.tdsDriver = tdsDriver();
-    config.firebirdDriver = firebirdDriver();
     config.loginTimeoutSeconds = loginTimeoutSeconds();
     return config;
 }

@@ -49,7 +49,6 @@ public:
     int loginTimeoutSeconds() const;
     QString postgresDriver() const;
     QString tdsDriver() const;
-    QString firebirdDriver() const;
     QString accessDriverPath() const;
 
     // The folder of the product's database folders, engines and parameter

@@ -131,8 +131,8 @@ QString driverAttribute(QString driver)
 // How a driver reads a value in its connection string, as tried against the
 // drivers: FreeTDS takes a braced value up to the first '}' and never undoes
 // "}}"; psqlodbc undoes braces for PWD only and keeps them in every other
-// value; the Firebird driver's documentation gives no quoting at all.
-enum class Carrier { Tds, Postgres, Firebird };
+// value.
+enum class Carrier { Tds, Postgres };
 
 struct ValueRule
 {
@@ -146,11 +146,9 @@ ValueRule ruleFor(Carrier carrier, bool password)
     case Carrier::Tds:
         return {"}", true};
     case Carrier::Postgres:
-        return password ? ValueRule{"", true} : ValueRule{";{}", false};
-    case Carrier::Firebird:
         break;
     }
-    return {";{}", false};
+    return password ? ValueRule{"", true} : ValueRule{";{}", false};
 }
 
 class DriverString
@@ -331,26 +329,32 @@ ConnectTarget sqlServer(const SessionProperties &p, const SessionConfig &config,
                "7.4");
 }
 
-ConnectTarget firebird(const SessionProperties &p, const SessionConfig &config, const QString &url)
+// Firebird's own client takes the database as host/port:path and the login
+// apart from it, so no value can change another.
+ConnectTarget firebird(const SessionProperties &p, const QString &url)
 {
+    const ConnectTarget bad = badUrl(kFirebirdUrl + QStringLiteral("//server/path"));
     if (!startsWithCi(url, kFirebirdUrl) || url.size() == kFirebirdUrl.size())
-        return badUrl(kFirebirdUrl + QStringLiteral("//server/path"));
+        return bad;
     QString dbname = url.mid(kFirebirdUrl.size()); // already server/port:path
     if (dbname.startsWith(QStringLiteral("//"))) {
         const QString rest = dbname.mid(2);
         const qsizetype slash = rest.indexOf(QLatin1Char('/'));
         if (slash < 0)
-            return badUrl(kFirebirdUrl + QStringLiteral("//server/path"));
+            return bad;
         const HostPort server = splitHostPort(rest.left(slash), false);
         const QString path = rest.mid(slash + 1);
-        dbname = server.host.isEmpty() ? path
-                 : server.port.isEmpty() ? server.host + QLatin1Char(':') + path
-                                         : server.host + QLatin1Char('/') + server.port + QLatin1Char(':') + path;
+        if (server.host.isEmpty())
+            return bad; // a profile's database is always on a server
+        dbname = server.port.isEmpty() ? server.host + QLatin1Char(':') + path
+                                       : server.host + QLatin1Char('/') + server.port + QLatin1Char(':') + path;
     }
-    return DriverString(config.firebirdDriver, Carrier::Firebird)
-        .add("DBNAME", dbname, DriverString::kDatabaseField)
-        .login(p)
-        .target();
+    ConnectTarget t;
+    t.kind = ConnectTarget::Kind::Firebird;
+    t.database = dbname;
+    t.user = p.logId;
+    t.password = p.logPass;
+    return t;
 }
 
 ConnectTarget jdbc(const SessionProperties &p, const SessionConfig &config, const Parameters &parameters)
@@ -364,7 +368,7 @@ ConnectTarget jdbc(const SessionProperties &p, const SessionConfig &config, cons
     if (driver == QLatin1String("com.microsoft.sqlserver.jdbc.SQLServerDriver"))
         return sqlServer(p, config, url);
     if (driver == QLatin1String("org.firebirdsql.jdbc.FBDriver"))
-        return firebird(p, config, url);
+        return firebird(p, url);
     if (driver.isEmpty())
         return invalid(QStringLiteral("JDBC 连接参数中没有 Driver."));
     return invalid(QStringLiteral("不支持 JDBC 驱动 \"%1\".").arg(driver));

@@ -16,10 +16,12 @@ struct ConnectTarget
         Invalid,      // error says what is missing or wrong
         DriverString, // SQLDriverConnect with connectionString
         DataSource,   // SQLConnect with dataSource, user and password
+        Firebird,     // Firebird's own client: database on its server, user and password
     };
     Kind kind = Kind::Invalid;
     QString connectionString;
     QString dataSource;
+    QString database; // Firebird: host/port:path
     QString user;
     QString password;
     QString error;
@@ -43,8 +45,9 @@ struct ConnectTarget
 // of another data source. Values in braces, as odbcConnectParameters() writes
 // them, are read whole. Any other ConnectString text is used unchanged.
 //
-// The JDBC, OLE DB, SQL Native Client and Sybase interfaces become DRIVER=
-// strings for the configured drivers. A value goes in as that driver reads it
+// JDBC with Firebird's driver goes to Firebird's own client. The other JDBC,
+// OLE DB, SQL Native Client and Sybase interfaces become DRIVER= strings for
+// the configured drivers. A value goes in as that driver reads it
 // back, or the target is invalid with a reason naming the field ("登陆密码不能包含
 // } 字符"): no value can add an attribute or change another.
 QString connectionValue(const QString &value);

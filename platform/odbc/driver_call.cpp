@@ -83,6 +83,16 @@ void DriverCall::abandon(std::function<void()> release)
     runCounted(std::move(release));
 }
 
+bool awaitCall(Waiter *waiter, const std::shared_ptr<DriverCall> &call, const QString &what)
+{
+    if (!waiter) {
+        call->runHere();
+        return true;
+    }
+    DriverCall::start(call);
+    return waiter->wait(*call, what);
+}
+
 bool connectsRunning()
 {
     return g_running > 0;

@@ -37,6 +37,10 @@ private:
     std::function<void()> m_release; // set once abandoned
 };
 
+// Runs call through the waiter when there is one, else here. Returns true
+// once the call is over, false when the user gave it up.
+bool awaitCall(Waiter *waiter, const std::shared_ptr<DriverCall> &call, const QString &what);
+
 // Whether a thread is still inside a driver for a call or its clean-up.
 bool connectsRunning();
 

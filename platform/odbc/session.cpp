@@ -4,6 +4,7 @@
 #include "platform/odbc/connect_attempt.h"
 #include "platform/odbc/driver_call.h"
 #include "platform/odbc/odbc_handle.h"
+#include "platform/odbc/row_shape.h"
 
 #include <QStringList>
 
@@ -159,13 +160,8 @@ Result readRow(const Run &r, qsizetype wanted)
     SQLSMALLINT columns = 0;
     if (!SQL_SUCCEEDED(SQLNumResultCols(statement, &columns)))
         return failed(r.statement.diagnostics());
-    if (columns == 0)
-        return {-1, ownError("07005", QStringLiteral("语句没有返回可读取的行.")), {}};
-    if (qsizetype(columns) != wanted)
-        return {-1,
-                ownError("07002", QStringLiteral("查询返回 %1 列, 而接收变量有 %2 个.")
-                                      .arg(QString::number(columns), QString::number(wanted))),
-                {}};
+    if (const std::optional<QString> wrong = rowShapeFailure(columns, wanted))
+        return {-1, *wrong, {}};
     SQLRETURN rc = SQLFetch(statement);
     if (rc == SQL_NO_DATA)
         return {100, {}, {}};
@@ -180,22 +176,10 @@ Result readRow(const Run &r, qsizetype wanted)
     }
     rc = SQLFetch(statement);
     if (SQL_SUCCEEDED(rc))
-        return {-1, ownError("21000", QStringLiteral("查询返回了多于一行.")), {}};
+        return {-1, moreThanOneRow(), {}};
     if (rc != SQL_NO_DATA)
         return failed(r.statement.diagnostics());
     return row;
-}
-
-// Runs call through the waiter when there is one, else here. Returns true
-// once the call is over, false when the user gave it up.
-bool await(Waiter *waiter, const std::shared_ptr<DriverCall> &call, const QString &what)
-{
-    if (!waiter) {
-        call->runHere();
-        return true;
-    }
-    DriverCall::start(call);
-    return waiter->wait(*call, what);
 }
 
 } // namespace
@@ -249,7 +233,7 @@ Session::~Session()
 
 bool Session::isConnected() const
 {
-    return bool(m_handles->connection);
+    return m_handles->connection || m_firebird;
 }
 
 void Session::useSystemDataSourcesOnly()
@@ -279,6 +263,8 @@ void Session::connect(const QString &shownName)
     const ConnectTarget target = connectTarget(properties, m_config);
     if (!target.ok())
         return fail(ownError("08001", target.error));
+    if (target.kind == ConnectTarget::Kind::Firebird)
+        return connectFirebird(target, shownName);
     if (const std::optional<QString> failure = m_handles->prepareEnvironment())
         return fail(*failure);
     auto outcome = std::make_shared<ConnectOutcome>();
@@ -288,7 +274,7 @@ void Session::connect(const QString &shownName)
         *outcome = connectTo(environment->get(), target, autoCommit, timeout);
     });
     const QString name = shownName.isEmpty() ? target.dataSource : shownName;
-    if (!await(m_waiter, call, QStringLiteral("正在连接 %1 …").arg(name))) {
+    if (!awaitCall(m_waiter, call, QStringLiteral("正在连接 %1 …").arg(name))) {
         call->abandon([outcome, environment = m_handles->environment] { outcome->connection.reset(); });
         return fail(ownError("HY008", QStringLiteral("连接已取消.")));
     }
@@ -304,6 +290,8 @@ void Session::disconnect()
 {
     if (!isConnected())
         return fail(notConnected());
+    if (m_firebird)
+        return disconnectFirebird();
     const std::shared_ptr<odbc::ConnectionHandle> dbc = std::move(m_handles->connection);
     QList<odbc::Diagnostic> problems;
     if (!m_handles->autoCommit && !SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc->get(), SQL_COMMIT))) {
@@ -323,16 +311,25 @@ bool Session::runOnConnection(std::function<void(Call &)> work)
 {
     std::shared_ptr<odbc::ConnectionHandle> connection = m_handles->connection;
     auto state = std::make_shared<Call>(connection->get());
-    const auto call = std::make_shared<DriverCall>([connection, state, work = std::move(work)] { work(*state); });
-    if (await(m_waiter, call, QStringLiteral("正在执行 …")))
+    if (runCancellable([connection, state, work = std::move(work)] { work(*state); },
+                       [state] { state->watch.cancel(); },
+                       [connection, environment = m_handles->environment]() mutable { connection.reset(); }))
         return true;
-    state->watch.cancel();
+    m_handles->connection.reset();
+    return false;
+}
+
+bool Session::runCancellable(std::function<void()> work, const std::function<void()> &cancel,
+                             std::function<void()> release)
+{
+    const auto call = std::make_shared<DriverCall>(std::move(work));
+    if (awaitCall(m_waiter, call, QStringLiteral("正在执行 …")))
+        return true;
+    cancel();
     if (m_waiter->settle(*call))
         return true; // the statement failed as the driver reports a cancel
     // The driver holds on to the statement: the connection goes with it.
-    call->abandon([connection = std::move(m_handles->connection), environment = m_handles->environment]() mutable {
-        connection.reset();
-    });
+    call->abandon(std::move(release));
     fail(ownError("HY008", QStringLiteral("语句已取消, 但是驱动程序没有停止执行; 连接已断开.")));
     return false;
 }
@@ -341,6 +338,8 @@ void Session::executeImmediate(const QString &statement)
 {
     if (!isConnected())
         return fail(notConnected());
+    if (m_firebird)
+        return executeFirebird(statement);
     auto result = std::make_shared<Result>();
     const bool savepoints = m_handles->statementSavepoints;
     if (!runOnConnection([result, statement, savepoints](Call &call) {
@@ -356,6 +355,8 @@ void Session::selectOneRow(const QString &query, std::initializer_list<QString *
 {
     if (!isConnected())
         return fail(notConnected());
+    if (m_firebird)
+        return selectFirebird(query, into);
     auto result = std::make_shared<Result>();
     const qsizetype wanted = qsizetype(into.size());
     if (!runOnConnection([result, query, wanted](Call &call) {
@@ -366,10 +367,15 @@ void Session::selectOneRow(const QString &query, std::initializer_list<QString *
         return;
     if (result->code != 0)
         return result->code == 100 ? succeed(100) : fail(result->errorText);
+    storeRow(result->values, into);
+}
+
+void Session::storeRow(const QStringList &values, std::initializer_list<QString *> into)
+{
     qsizetype i = 0;
     for (QString *target : into) {
         if (target)
-            *target = result->values.at(i);
+            *target = values.at(i);
         ++i;
     }
     succeed(0);

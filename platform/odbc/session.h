@@ -10,12 +10,17 @@
 
 namespace platform {
 
+namespace firebird {
+class Connection;
+} // namespace firebird
+
+struct ConnectTarget;
+
 // Driver names and limits the session needs from the settings.
 struct SessionConfig
 {
     QString postgresDriver = QStringLiteral("PostgreSQL Unicode");
     QString tdsDriver = QStringLiteral("FreeTDS");
-    QString firebirdDriver = QStringLiteral("Firebird/InterBase(r) driver");
     int loginTimeoutSeconds = 15;
 };
 
@@ -31,11 +36,14 @@ struct SessionProperties
     QString dbParm; // connection parameters, e.g. "ConnectString='DSN=x;UID=u;PWD=p'"
 };
 
-// The program's database session over the ODBC driver manager. Result code 0 is
-// success, 100 no row found, -1 any failure; no error text is made with a
-// password or a connection string in it.
+// The program's database session, over the ODBC driver manager or, for the
+// JDBC interface with Firebird's driver, over Firebird's own client: the
+// connection target chooses. Result code 0 is success, 100 no row found, -1
+// any failure; no error text is made with a password or a connection string
+// in it.
 // Error text: for each diagnostic record a line "SQLSTATE=xxxxx" and then the
-// driver's message; empty after success.
+// driver's message (Firebird: a line "GDS=<code>" and the client's messages);
+// empty after success.
 class Session
 {
 public:
@@ -85,11 +93,23 @@ private:
     // Runs work on the connection, through the waiter when there is one.
     // Returns false, with the failure set, when the connection was given up.
     bool runOnConnection(std::function<void(Call &)> work);
+    // Runs a statement's work through the waiter; given up, the statement is
+    // cancelled, and when it does not stop the connection is dropped while
+    // release keeps what the work needs until it ends.
+    bool runCancellable(std::function<void()> work, const std::function<void()> &cancel,
+                        std::function<void()> release);
+    // The same over Firebird's client (session_firebird.cpp).
+    void connectFirebird(const ConnectTarget &target, const QString &shownName);
+    void disconnectFirebird();
+    void executeFirebird(const QString &statement);
+    void selectFirebird(const QString &query, std::initializer_list<QString *> into);
+    void storeRow(const QStringList &values, std::initializer_list<QString *> into);
     void succeed(long code);
     void fail(const QString &errorText);
 
     SessionConfig m_config;
     std::unique_ptr<Handles> m_handles;
+    std::shared_ptr<firebird::Connection> m_firebird; // set while connected through Firebird's client
     Waiter *m_waiter = nullptr;
     long m_sqlCode = 0;
     QString m_sqlErrText;

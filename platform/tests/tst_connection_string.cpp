@@ -40,6 +40,8 @@ private slots:
     void connectionValue();
     void driverStrings_data();
     void driverStrings();
+    void firebirdTargets_data();
+    void firebirdTargets();
     void dataSources_data();
     void dataSources();
     void odbcConnectParameters_data();
@@ -149,18 +151,6 @@ void TestConnectionString::driverStrings_data()
                  QStringLiteral("erp"))
         << QStringLiteral("DRIVER={FreeTDS};SERVER=ase01;DATABASE=erp;UID=sa;PWD=pw;TDS_Version=5.0") << true;
 
-    const QString firebird = QStringLiteral("Driver='org.firebirdsql.jdbc.FBDriver',URL='jdbc:firebirdsql:");
-    const QString fbDriver = QStringLiteral("DRIVER={Firebird/InterBase(r) driver};DBNAME=");
-    QTest::newRow("firebird")
-        << props(jdbc, firebird + QStringLiteral("//srv01:3050/C:/data/erp.fdb'"))
-        << fbDriver + QStringLiteral("srv01/3050:C:/data/erp.fdb;UID=sa;PWD=pw") << false;
-    QTest::newRow("firebird without port")
-        << props(jdbc, firebird + QStringLiteral("//srv01//var/lib/firebird/erp.fdb'"))
-        << fbDriver + QStringLiteral("srv01:/var/lib/firebird/erp.fdb;UID=sa;PWD=pw") << false;
-    QTest::newRow("firebird server form")
-        << props(jdbc, firebird + QStringLiteral("srv01/3050:/data/erp.fdb'"))
-        << fbDriver + QStringLiteral("srv01/3050:/data/erp.fdb;UID=sa;PWD=pw") << false;
-
     QTest::newRow("odbc connect string used unchanged")
         << props(QStringLiteral("ODBC"), QStringLiteral("ConnectString='DRIVER={SQLite3};Database=/tmp/a.db;PWD={x}};y}'"))
         << QStringLiteral("DRIVER={SQLite3};Database=/tmp/a.db;PWD={x}};y}") << false;
@@ -176,6 +166,34 @@ void TestConnectionString::driverStrings()
     QCOMPARE(target.kind, ConnectTarget::Kind::DriverString);
     QCOMPARE(target.connectionString, expected);
     QCOMPARE(target.wide, wide);
+}
+
+void TestConnectionString::firebirdTargets_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("database");
+    QTest::newRow("with port") << QStringLiteral("//srv01:3050/C:/data/erp.fdb") << QStringLiteral("srv01/3050:C:/data/erp.fdb");
+    QTest::newRow("without port") << QStringLiteral("//srv01//var/lib/firebird/erp.fdb")
+                                  << QStringLiteral("srv01:/var/lib/firebird/erp.fdb");
+    QTest::newRow("server form") << QStringLiteral("srv01/3050:/data/erp.fdb") << QStringLiteral("srv01/3050:/data/erp.fdb");
+    // The client takes the path as a whole: nothing in it reads as a login.
+    QTest::newRow("path with attribute") << QStringLiteral("//srv01/erp.fdb;UID=sysdba")
+                                         << QStringLiteral("srv01:erp.fdb;UID=sysdba");
+}
+
+void TestConnectionString::firebirdTargets()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, database);
+    const ConnectTarget target = platform::connectTarget(
+        props(QStringLiteral("JDBC"), QStringLiteral("Driver='org.firebirdsql.jdbc.FBDriver',URL='jdbc:firebirdsql:")
+                                          + url + QLatin1Char('\'')),
+        SessionConfig{});
+    QCOMPARE(target.error, QString());
+    QCOMPARE(target.kind, ConnectTarget::Kind::Firebird);
+    QCOMPARE(target.database, database);
+    QCOMPARE((QStringList{target.user, target.password}), (QStringList{QStringLiteral("sa"), QStringLiteral("pw")}));
+    QCOMPARE(target.connectionString, QString());
 }
 
 void TestConnectionString::dataSources_data()
@@ -377,10 +395,9 @@ void TestConnectionString::errors_data()
     QTest::newRow("postgres server with attribute")
         << QStringLiteral("JDBC") << postgresParm(QStringLiteral("jdbc:postgresql://h;SERVER=evil/erp"))
         << QStringLiteral("数据库服务器不能包含 ; 字符");
-    QTest::newRow("firebird path with attribute")
-        << QStringLiteral("JDBC")
-        << QStringLiteral("Driver='org.firebirdsql.jdbc.FBDriver',URL='jdbc:firebirdsql://srv01/erp.fdb;UID=sysdba'")
-        << QStringLiteral("数据库名称不能包含 ; 字符");
+    QTest::newRow("firebird url without server")
+        << QStringLiteral("JDBC") << QStringLiteral("Driver='org.firebirdsql.jdbc.FBDriver',URL='jdbc:firebirdsql:///data/erp.fdb'")
+        << QStringLiteral("JDBC URL 的格式应为 jdbc:firebirdsql://server/path.");
     QTest::newRow("freetds database with brace")
         << QStringLiteral("SNC SQL Native Client(OLE DB)") << QStringLiteral("Database='a};PORT=5999;x={'")
         << QStringLiteral("数据库名称不能包含 } 字符");

@@ -1,86 +1,20 @@
 #include "platform/odbc/session.h"
+#include "tests/support/loopback.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/servers.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
-#include <QSemaphore>
-#include <QThread>
 #include <QTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <functional>
 #include <memory>
 
 using platform::Session;
 using platform::SessionConfig;
+using testsupport::CancellingWaiter;
+using testsupport::LoopbackSocket;
 
 namespace {
-
-// A TCP socket on 127.0.0.1 on a port the kernel picks. Bound only, the port
-// refuses connections; listening, it accepts them and never answers.
-class LoopbackSocket
-{
-public:
-    explicit LoopbackSocket(bool listening)
-        : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        auto *raw = reinterpret_cast<sockaddr *>(&address);
-        if (m_fd >= 0 && ::bind(m_fd, raw, length) == 0 && (!listening || ::listen(m_fd, 4) == 0)
-            && ::getsockname(m_fd, raw, &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~LoopbackSocket()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    LoopbackSocket(const LoopbackSocket &) = delete;
-    LoopbackSocket &operator=(const LoopbackSocket &) = delete;
-
-    int port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
-
-// Stands for the window: gives the statement up once given() holds, then
-// waits for the driver to end it.
-class CancellingWaiter : public platform::Waiter
-{
-public:
-    explicit CancellingWaiter(std::function<bool()> given)
-        : m_given(std::move(given))
-    {
-    }
-    bool wait(platform::Pending &, const QString &what) override
-    {
-        shown = what;
-        while (!m_given())
-            QThread::yieldCurrentThread();
-        return false;
-    }
-    bool settle(platform::Pending &pending) override
-    {
-        QSemaphore over;
-        pending.whenFinished([&over] { over.release(); });
-        over.acquire();
-        return true;
-    }
-    QString shown;
-
-private:
-    std::function<bool()> m_given;
-};
 
 struct Server
 {

@@ -27,7 +27,6 @@ TextGetter getter(const QString &name)
         {u"rightsNotice"_s, &Settings::rightsNotice},
         {u"postgresDriver"_s, &Settings::postgresDriver},
         {u"tdsDriver"_s, &Settings::tdsDriver},
-        {u"firebirdDriver"_s, &Settings::firebirdDriver},
         {u"accessDriverPath"_s, &Settings::accessDriverPath},
     };
     return getters.value(name);
@@ -75,7 +74,6 @@ void TestSettings::defaults_data()
         {"rightsNotice", u"版权所有 (C) 科文软件, 保留所有权利."_s},
         {"postgresDriver", u"PostgreSQL Unicode"_s},
         {"tdsDriver", u"FreeTDS"_s},
-        {"firebirdDriver", u"Firebird/InterBase(r) driver"_s},
         {"accessDriverPath", u"/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so"_s},
     };
     for (const char *application : {"stowa", "tethra"}) {
@@ -205,19 +203,17 @@ void TestSettings::systemFolders()
 void TestSettings::sessionConfig()
 {
     testsupport::Sandbox box;
-    QVERIFY(box.writeFile(systemStowa, "[drivers]\npostgresql=PG\ntds=TDS\nfirebird=FB\n[session]\nloginTimeoutSeconds=9\n"));
+    QVERIFY(box.writeFile(systemStowa, "[drivers]\npostgresql=PG\ntds=TDS\n[session]\nloginTimeoutSeconds=9\n"));
     QVERIFY(box.writeFile(userStowa, "[session]\nloginTimeoutSeconds=7\n"));
     const platform::SessionConfig config = Settings(u"stowa"_s).sessionConfig();
     QCOMPARE(config.postgresDriver, u"PG"_s);
     QCOMPARE(config.tdsDriver, u"TDS"_s);
-    QCOMPARE(config.firebirdDriver, u"FB"_s);
     QCOMPARE(config.loginTimeoutSeconds, 7);
 
     testsupport::Sandbox empty;
     const platform::SessionConfig defaults = Settings(u"tethra"_s).sessionConfig();
     QCOMPARE(defaults.postgresDriver, u"PostgreSQL Unicode"_s);
     QCOMPARE(defaults.tdsDriver, u"FreeTDS"_s);
-    QCOMPARE(defaults.firebirdDriver, u"Firebird/InterBase(r) driver"_s);
     QCOMPARE(defaults.loginTimeoutSeconds, 15);
 }
 
@@ -262,8 +258,6 @@ void TestSettings::programsAndDriversAsRoot_data()
                                        << QString() << u"postgresDriver"_s << u"PG"_s << u"Mine"_s;
     QTest::newRow("TDS driver") << QByteArray() << "[drivers]\ntds=Mine\n"_ba << QString() << u"tdsDriver"_s
                                 << u"FreeTDS"_s << u"Mine"_s;
-    QTest::newRow("Firebird driver") << QByteArray() << "[drivers]\nfirebird=Mine\n"_ba << QString()
-                                     << u"firebirdDriver"_s << u"Firebird/InterBase(r) driver"_s << u"Mine"_s;
     QTest::newRow("other settings still from the user's file")
         << "[loader]\npassword=system\n"_ba << "[loader]\npassword=mine\n"_ba << QString() << u"loaderPassword"_s
         << u"mine"_s << u"mine"_s;

@@ -365,7 +365,10 @@ void TestConnectionTest::failedConnect_data()
                                     .toUtf8();
     const QString cannotOpen =
         u"SQLSTATE=01000\n[unixODBC][Driver Manager]Can't open lib '"_s + missingLib + u"' : file not found"_s;
-    const QString libraryGone = files + u"驱动程序: 失败, 驱动程序库 "_s + missingLib + u" 不存在"_s;
+    // Then the database through Firebird's own client, which finds no file either.
+    const QString libraryGone = files + u"驱动程序: 失败, 驱动程序库 "_s + missingLib
+        + u" 不存在\n数据库 (Firebird 客户端): 失败, 连接失败: SQLSTATE=08001 GDS=335544344 I/O error during "
+          u"\"open\" operation for file \"/data/fbgone.fdb\" Error while trying to open file No such file or directory"_s;
     QTest::newRow("driver library missing, test")
         << firebird << u"FBGONE"_s << Path::Test << u"FDB"_s << cannotOpen << libraryGone;
     QTest::newRow("driver library missing, console")

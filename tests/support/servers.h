@@ -41,3 +41,8 @@ bool underCi();
 #define NORVIX_REQUIRE_MARIADB()                                                                    \
     NORVIX_REQUIRE_SERVER("NORVIX_MARIADB_SOCKET", "NORVIX_MARIADB_PORT", "NORVIX_MARIADB_USER",    \
                           "NORVIX_MARIADB_PASSWORD", "NORVIX_MARIADB_DB")
+
+// The Firebird server of scripts/start-servers.
+#define NORVIX_REQUIRE_FIREBIRD()                                                                   \
+    NORVIX_REQUIRE_SERVER("NORVIX_FB_HOST", "NORVIX_FB_PORT", "NORVIX_FB_USER", "NORVIX_FB_PASSWORD", \
+                          "NORVIX_FB_DB")

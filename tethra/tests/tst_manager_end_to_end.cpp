@@ -1,8 +1,10 @@
+#include "platform/gui/connect_progress.h"
 #include "platform/registry/registry.h"
 #include "platform/odbc/session.h"
 #include "platform/settings.h"
 #include "sqlconsole/w_dosql.h"
 #include "tests/support/accessible.h"
+#include "tests/support/loopback.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/servers.h"
@@ -13,6 +15,7 @@
 #include "tethra/w_tethra.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -23,10 +26,6 @@
 #include <QTimer>
 
 #include <memory>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using Box = testsupport::ScriptedDialogs::Box;
@@ -49,32 +48,6 @@ void runOn(const QString &file, const QString &statement)
     s.disconnect();
 }
 
-// A TCP port on loopback that takes connections and never answers them.
-class SilentPort
-{
-public:
-    SilentPort()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&address), size) == 0 && ::listen(m_socket, 4) == 0
-            && ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &size) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~SilentPort() { ::close(m_socket); }
-    SilentPort(const SilentPort &) = delete;
-    SilentPort &operator=(const SilentPort &) = delete;
-
-    int port() const { return m_port; }
-
-private:
-    int m_socket = -1;
-    int m_port = 0;
-};
-
 } // namespace
 
 // The driver manager reads its files once per process: one sandbox for the
@@ -92,12 +65,17 @@ private slots:
     void testPostgreSQL_data();
     void testPostgreSQL();
     void consoleFromTheBanner();
+    void testFirebird_data();
+    void testFirebird();
+    void consoleOnFirebird();
     void tdsDriverAnswers_data();
     void tdsDriverAnswers();
     void savedSybaseSourceOpensItsDriver();
 
 private:
     void openOn(const QByteArray &profiles);
+    // The FBTEST profile on the Firebird test server, filled in on the form.
+    void openFirebird();
     void pressTest();
     QString file(const QString &name) const { return m_box->path(name); }
 
@@ -263,6 +241,130 @@ void TestManagerEndToEnd::consoleFromTheBanner()
     QCOMPARE(m_window->st_12->text(), u"1.0"_s);
 }
 
+void TestManagerEndToEnd::openFirebird()
+{
+    openOn("\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\TETHRA\\FBTEST]\n\"Server_Type\"=\"JFireBird\"\n");
+    QCOMPARE(m_window->ddlb_srvtype->text(), u"JFireBird"_s);
+    m_window->sle_dbsrvname->setText(qEnvironmentVariable("NORVIX_FB_HOST") + u':' + qEnvironmentVariable("NORVIX_FB_PORT"));
+    m_window->sle_dbname->setText(qEnvironmentVariable("NORVIX_FB_DB"));
+    m_window->sle_usr->setText(qEnvironmentVariable("NORVIX_FB_USER"));
+    m_window->sle_pwd->setText(qEnvironmentVariable("NORVIX_FB_PASSWORD"));
+}
+
+void TestManagerEndToEnd::testFirebird_data()
+{
+    QTest::addColumn<bool>("rightPassword");
+    QTest::newRow("right password") << true;
+    QTest::newRow("wrong password") << false;
+}
+
+// A "JFireBird" profile goes through Firebird's own client to the server.
+void TestManagerEndToEnd::testFirebird()
+{
+    QFETCH(bool, rightPassword);
+    NORVIX_REQUIRE_FIREBIRD();
+    openFirebird();
+    if (!rightPassword) {
+        m_window->sle_pwd->setText(u"Wr0ng'pass;word"_s);
+        m_dialogs->answerBox(1);
+    }
+    pressTest();
+    QVERIFY(!m_session->isConnected());
+    if (!rightPassword) {
+        // No ODBC driver layer: the client is Firebird's own.
+        const QString layers = u"文件: 正常, %1, %2\n网络: 正常, 127.0.0.1 端口 %3 接受连接\n连接: 失败, "_s.arg(
+            m_box->store(), m_box->odbcinstIni(), qEnvironmentVariable("NORVIX_FB_PORT"));
+        const QString reason = u"SQLSTATE=28000\nGDS=335544472\nYour user name and password are not defined. "
+                               "Ask your database administrator to set up a Firebird login."_s;
+        QCOMPARE(m_dialogs->boxes(), (QList<Box>{{u"提示"_s, u"FBTEST 数据库连接失败, 请更改数据库连接参数后重试."_s,
+                                                   Icon::StopSign, platform::Dialogs::Buttons::Ok, layers + reason}}));
+        QCOMPARE(m_window->st_8->text(), u"提示: FBTEST 数据库连接失败."_s);
+        return;
+    }
+    QVERIFY(m_dialogs->boxes().isEmpty());
+    QCOMPARE((QStringList{m_window->st_11->text(), m_window->st_12->text(), m_window->st_8->text()}),
+             (QStringList{u"测试库"_s, u"V5.1.0"_s, u"提示: FBTEST 数据库连接成功."_s}));
+}
+
+// The console on a "JFireBird" profile: a failed statement undoes only
+// itself, a loop of minutes is cancelled with 取消, the next statement runs,
+// and closing commits.
+void TestManagerEndToEnd::consoleOnFirebird()
+{
+    NORVIX_REQUIRE_FIREBIRD();
+    openFirebird();
+    const QString table = u"norvix_console_%1"_s.arg(QCoreApplication::applicationPid());
+    platform::Session admin(m_settings->sessionConfig());
+    tethra::applySessionRule(admin.properties, {u"JFireBird"_s, m_window->sle_usr->text(), m_window->sle_pwd->text(),
+                                                m_window->sle_dbsrvname->text(), m_window->sle_dbname->text()});
+    admin.properties.autoCommit = true;
+    admin.connect();
+    QCOMPARE(admin.sqlErrText(), QString());
+    admin.executeImmediate(u"create table %1 (n integer primary key)"_s.arg(table));
+    QCOMPARE(admin.sqlErrText(), QString());
+    platform::ConnectProgress progress(std::chrono::milliseconds(0));
+    m_session->setWaiter(&progress);
+
+    QList<QStringList> reports;
+    qint64 cancelledAfter = -1;
+    QTimer opened; // the connect runs through the progress window first
+    opened.setInterval(10);
+    QObject::connect(&opened, &QTimer::timeout, [&] {
+        auto *console = qobject_cast<sqlconsole::w_dosql *>(QApplication::activeModalWidget());
+        if (!console)
+            return;
+        opened.stop();
+        auto *editor = console->findChild<QPlainTextEdit *>(u"mle_1"_s);
+        auto *report = console->findChild<QPlainTextEdit *>(u"mle_2"_s);
+        console->findChild<QPushButton *>(u"cb_4"_s)->click();
+        QElapsedTimer shown;
+        QElapsedTimer givenUp;
+        bool armed = false; // only the long statement is given up
+        QTimer watch; // gives the long statement up once it has run a while
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == console || !armed || givenUp.isValid())
+                return;
+            if (!shown.isValid())
+                shown.start();
+            if (shown.elapsed() < 300)
+                return;
+            givenUp.start();
+            QTest::mouseClick(modal->findChild<QPushButton *>(u"cb_cancel"_s), Qt::LeftButton);
+        });
+        watch.start();
+        for (const QString &statement :
+             {u"insert into %1 values (1)"_s, u"insert into %1 values (1)"_s,
+              u"execute block as declare i bigint = 0; begin while (i < 2000000000) do i = i + 1; end"_s,
+              u"insert into %1 values (2)"_s}) {
+            editor->setPlainText(statement.arg(table));
+            armed = statement.startsWith(u"execute block"_s);
+            console->findChild<QPushButton *>(u"cb_1"_s)->click();
+            if (givenUp.isValid() && cancelledAfter < 0)
+                cancelledAfter = givenUp.elapsed();
+            reports << report->toPlainText().split(u'\n');
+        }
+        watch.stop();
+        console->findChild<QPushButton *>(u"cb_2"_s)->click();
+    });
+    opened.start();
+    QTest::mouseClick(m_window->p_1, Qt::RightButton);
+    m_session->setWaiter(nullptr);
+    QVERIFY(!m_session->isConnected());
+    QCOMPARE(reports.size(), 4);
+    QCOMPARE(reports[0], (QStringList{u"0"_s, QString()}));
+    QCOMPARE(reports[1].first(3), (QStringList{u"-1"_s, u"SQLSTATE=23000"_s, u"GDS=335544665"_s}));
+    QCOMPARE(reports[2], (QStringList{u"-1"_s, u"SQLSTATE=HY008"_s, u"GDS=335544794"_s, u"operation was cancelled"_s}));
+    QVERIFY2(cancelledAfter >= 0 && cancelledAfter < 5000, qPrintable(u"%1 ms"_s.arg(cancelledAfter)));
+    QCOMPARE(reports[3], (QStringList{u"0"_s, QString()}));
+    QString count, sum;
+    admin.selectOneRow(u"select count(*), sum(n) from "_s + table, {&count, &sum});
+    QCOMPARE((QStringList{count, sum}), (QStringList{u"2"_s, u"3"_s}));
+    admin.executeImmediate(u"drop table "_s + table);
+    admin.disconnect();
+}
+
 // The SQL Server and Sybase types go through the FreeTDS driver: it takes the
 // connection string, and a server that is not there or never answers comes
 // back as its own diagnostic.
@@ -283,7 +385,7 @@ void TestManagerEndToEnd::tdsDriverAnswers()
 {
     QFETCH(QString, type);
     QFETCH(bool, silent);
-    const SilentPort port;
+    const testsupport::LoopbackSocket port(true); // takes connections, never answers
     QVERIFY(port.port() > 0);
     openOn(QByteArray());
     m_window->ddlb_srvtype->setText(type);
