@@ -859,7 +859,14 @@ void tst_Registry::replaceKeepsModeAndLink()
     QVERIFY(QDir().mkpath(box.odbcDir()));
     QVERIFY(QFile::link(box.path(QStringLiteral("shared/odbc.ini")), box.odbcIni()));
     Registry reg;
-    QVERIFY(reg.setString(dsnRoot + QStringLiteral("Sales"), QStringLiteral("Driver"), QStringLiteral("y")).ok());
+    const auto status = reg.setString(dsnRoot + QStringLiteral("Sales"), QStringLiteral("Driver"), QStringLiteral("y"));
+    if (::geteuid() == 0) {
+        // Root writes through no link: whoever made it would choose what root replaces.
+        QCOMPARE(status.reason(), QStringLiteral("%1 是符号链接或不属于 root, 以管理员身份不会写入").arg(box.odbcIni()));
+        QCOMPARE(box.readFile(QStringLiteral("shared/odbc.ini")), QByteArray("[Sales]\nDriver=x\n"));
+        return;
+    }
+    QVERIFY(status.ok());
     QVERIFY(QFileInfo(box.odbcIni()).isSymLink());
     QCOMPARE(box.readFile(QStringLiteral("shared/odbc.ini")), QByteArray("[Sales]\nDriver=y\n"));
     QCOMPARE(QFileInfo(box.path(QStringLiteral("shared/odbc.ini"))).permissions() & 0x7077,
