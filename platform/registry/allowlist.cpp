@@ -87,9 +87,11 @@ bool hasControl(const QString &text)
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
+// A library or program root may load or start: one that is missing is fine
+// when only root could put it there.
 Status checkLibrary(const QString &path)
 {
-    const Status s = checkRootOnly(path, {Trust::Target::File, false, false, true});
+    const Status s = checkRootOnly(path, {Trust::Target::File, false, false, true, true});
     if (s)
         return s;
     return Status::failure(u"文件 \"%1\" 不能由管理员加载或启动: %2"_s.arg(path, s.reason()));
