@@ -313,6 +313,57 @@ private slots:
         QVERIFY(!QFileInfo::exists(box.odbcinstIni()));
     }
 
+    // A link root alone can change is followed (Debian's own drivers are
+    // links), its target checked the same way; a hop through anything another
+    // user can change is refused. %1 is the sandbox.
+    void followsOnlyLinksRootAloneCanChange_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("why"); // empty: committed
+        QTest::newRow("a relative link beside the library") << u"%1/lib/libmyodbc5.so"_s << QString();
+        QTest::newRow("a chain of root's links") << u"%1/product/libmyodbc5.so"_s << QString();
+        QTest::newRow("a link to a folder, then up again") << u"%1/up/../lib/libmyodbc5.so"_s << QString();
+        QTest::newRow("a hop through another user's folder")
+            << u"%1/hop/libmyodbc5.so"_s << u"它或它上面的文件夹不属于 root"_s;
+        QTest::newRow("a link in a folder anyone may write")
+            << u"%1/open/libmyodbc5.so"_s << u"它或它上面的文件夹可以被 root 以外的用户修改"_s;
+        QTest::newRow("a link in a sticky folder")
+            << u"%1/sticky/libmyodbc5.so"_s << u"位于粘滞位文件夹 (如 /tmp) 之中, 其他用户可以在那里重新创建它"_s;
+        QTest::newRow("a link into /proc") << u"%1/magic/libmyodbc5.so"_s << u"位于 /proc 之中"_s;
+        QTest::newRow("links in a circle") << u"%1/circle/libmyodbc5.so"_s << u"符号链接层数过多"_s;
+    }
+
+    void followsOnlyLinksRootAloneCanChange()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, why);
+        Sandbox box;
+        QVERIFY(box.writeFile(u"real/libmyodbc5-8.0.so"_s, "\x7f" "ELF"));
+        QVERIFY(box.writeFile(u"theirs/libmyodbc5.so"_s, "\x7f" "ELF"));
+        QCOMPARE(::chown(QFile::encodeName(box.path(u"theirs"_s)).constData(), 65534, 65534), 0);
+        for (const char *folder : {"lib", "product", "up", "hop", "open", "sticky", "magic", "circle"})
+            QVERIFY(QDir().mkpath(box.path(QString::fromLatin1(folder))));
+        chmodPath(box.path(u"open"_s), 0777);
+        chmodPath(box.path(u"sticky"_s), 01777);
+        const auto link = [&](const QByteArray &target, const char *name) {
+            QCOMPARE(::symlink(target.constData(), QFile::encodeName(box.path(QString::fromLatin1(name))).constData()), 0);
+        };
+        const QByteArray root = QFile::encodeName(box.root());
+        link("../real/libmyodbc5-8.0.so", "lib/libmyodbc5.so");
+        link(root + "/lib/libmyodbc5.so", "product/libmyodbc5.so");
+        link(root + "/real", "up/real");
+        link(root + "/theirs/libmyodbc5.so", "hop/libmyodbc5.so");
+        link(root + "/real/libmyodbc5-8.0.so", "open/libmyodbc5.so");
+        link(root + "/real/libmyodbc5-8.0.so", "sticky/libmyodbc5.so");
+        link("/proc/self/root" + root + "/real/libmyodbc5-8.0.so", "magic/libmyodbc5.so");
+        link("libmyodbc5.so", "circle/libmyodbc5.so");
+        const QString path = driver.arg(box.root());
+        const Run run = runHelper({}, sealed(header + "[" + drivers + "MySQL ODBC 5.1 Driver]\n\"Driver\"=\"" + path.toUtf8() + "\"\n"));
+        QCOMPARE(QString::fromUtf8(run.output),
+                 why.isEmpty() ? u"OK\n"_s : u"ERROR 文件 \"%1\" 不能由管理员加载或启动: %2\n"_s.arg(path, why));
+        QCOMPARE(QFileInfo::exists(box.odbcinstIni()), why.isEmpty());
+    }
+
     void readsOnlyTheToolsKeys_data()
     {
         QTest::addColumn<QStringList>("arguments");
