@@ -110,13 +110,4 @@ bool dataSourceReady(Dialogs &dialogs, const QString &folder, const Profile &pro
         && present(dialogs, driver, u"数据库引擎文件"_s) && present(dialogs, second, u"数据库连接文件"_s);
 }
 
-void registerProfileDataSource(platform::Registry &registry, Dialogs &dialogs, const QString &folder,
-                               const Profile &profile)
-{
-    if (!dataSourceReady(dialogs, folder, profile))
-        return;
-    platform::commitReported(registry, dialogs, profileDataSourceWrites(folder, profile),
-                             u"数据源 "_s + profile.database + u" 创建失败: "_s);
-}
-
 } // namespace tethra
