@@ -172,20 +172,20 @@ constexpr ToolValue sybaseProfileValues[] = {
 
 namespace registrations {
 const ToolRegistration sqlAnywhere9{"Adaptive Server Anywhere"_L1, "dbodbc9.dll"_L1, {}, {}, "rteng9.exe"_L1, " -qi"_L1,
-                                    sqlAnywhereValues};
+                                    {sqlAnywhereValues}};
 const ToolRegistration sqlAnywhere8{"Adaptive Server Anywhere"_L1, "dbodbc8.dll"_L1, {}, {}, "dbeng8.exe"_L1, " -q"_L1,
-                                    sqlAnywhereValues};
+                                    {sqlAnywhereValues}};
 const ToolRegistration sqlAnywhere8Window{"Adaptive Server Anywhere 8.0"_L1, "dbodbc8.dll"_L1, {}, {}, "dbeng8.exe"_L1,
-                                          " -Q"_L1, sqlAnywhereValues};
-const ToolRegistration access{{}, {}, {}, {}, {}, {}, accessValues};
+                                          " -Q"_L1, {sqlAnywhereValues}};
+const ToolRegistration access{{}, {}, {}, {}, {}, {}, {accessValues}};
 const ToolRegistration firebird{"Firebird/InterBase(r) driver"_L1, "OdbcFb.dll"_L1, {}, "fbclient.dll"_L1, {}, {},
                                 {firebirdHead, firebirdOptions, firebirdTail}};
-const ToolRegistration mysql{"MySQL ODBC 5.1 Driver"_L1, "myodbc5.dll"_L1, "myodbc5S.dll"_L1, {}, {}, {}, mysqlValues};
-const ToolRegistration db2{"IBM DB2 ODBC DRIVER"_L1, "DB2CLI.dll"_L1, "DB2ODBC.dll"_L1, {}, {}, {}, db2Values};
+const ToolRegistration mysql{"MySQL ODBC 5.1 Driver"_L1, "myodbc5.dll"_L1, "myodbc5S.dll"_L1, {}, {}, {}, {mysqlValues}};
+const ToolRegistration db2{"IBM DB2 ODBC DRIVER"_L1, "DB2CLI.dll"_L1, "DB2ODBC.dll"_L1, {}, {}, {}, {db2Values}};
 const ToolRegistration firebirdProfile{"Firebird/InterBase(r) driver"_L1, "OdbcFb.dll"_L1, {}, "fbclient.dll"_L1, {}, {},
                                        {firebirdProfileHead, firebirdOptions, firebirdProfileTail}};
 const ToolRegistration sybaseProfile{"Sybase ASE ODBC Driver"_L1, "SYODASE.dll"_L1, "SYODASES.dll"_L1, {}, {}, {},
-                                     sybaseProfileValues};
+                                     {sybaseProfileValues}};
 } // namespace registrations
 
 std::vector<ToolValue> ToolRegistration::values() const

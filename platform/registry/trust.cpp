@@ -73,8 +73,14 @@ public:
         int links = 0;
         while (!m_pending.isEmpty()) {
             const QByteArray name = m_pending.takeFirst();
-            if (name.isEmpty() || name == ".")
+            if (name.isEmpty() || name == ".") {
+                // "x/" and "x/." name x itself, and only when it is a folder.
+                if (!S_ISDIR(m_folder.st_mode))
+                    return Status::failure(u"路径中有一部分不是文件夹"_s);
+                if (Status s = m_pending.isEmpty() ? visit(m_folder, true, m_trust) : Status(); !s)
+                    return s;
                 continue;
+            }
             const int next = ::openat(m_fd.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
             if (next < 0)
                 return missing(errno);
@@ -103,10 +109,7 @@ public:
     const struct stat &reached() const { return m_folder; }
 
 private:
-    bool isLast() const
-    {
-        return std::all_of(m_pending.cbegin(), m_pending.cend(), [](const QByteArray &n) { return n.isEmpty() || n == "."; });
-    }
+    bool isLast() const { return m_pending.isEmpty(); }
 
     Status enterRoot()
     {
