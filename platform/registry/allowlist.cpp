@@ -371,37 +371,39 @@ Status checkRootBatch(const RegistryBatch &batch)
     return {};
 }
 
-Status checkKeptValues(const QString &key, const QString &driver,
-                       const std::function<std::optional<QString>(const QString &)> &read)
+Status checkKeptValues(const std::vector<DataSourceAfter> &sources)
 {
+    // Every name root may ever write into a data source, once.
+    static const QStringList names = [] {
+        QStringList all;
+        for (const ToolRegistration *r : toolRegistrations())
+            for (const std::span<const ToolValue> part : r->parts)
+                for (const ToolValue &v : part)
+                    if (v.place == Place::DataSource && !all.contains(QString(v.name), Qt::CaseInsensitive))
+                        all.append(v.name);
+        return all;
+    }();
     const AccessDriver access;
     const Fit fit(access);
-    const auto candidates = servedBy(driver, access);
-    QStringList seen;
-    for (const ToolRegistration *r : toolRegistrations()) {
-        for (const std::span<const ToolValue> part : r->parts) {
-            for (const ToolValue &v : part) {
-                const QString name = v.name;
-                if (v.place != Place::DataSource || seen.contains(name, Qt::CaseInsensitive))
-                    continue;
-                seen.append(name);
-                const std::optional<QString> text = read(name);
-                if (!text)
-                    continue;
-                const auto kept = std::find_if(candidates.begin(), candidates.end(), [&](const ToolRegistration *c) {
-                    const ToolValue *own = valueOf(*c, Place::DataSource, name);
-                    if (!own)
-                        return false;
-                    // The files hold text; a number of the table reads back in decimal.
-                    const RegistryValue value = own->role == Role::Number
-                        ? RegistryValue{RegistryValue::Type::Number, {}, text->toUInt()}
-                        : RegistryValue{RegistryValue::Type::String, *text, 0};
-                    return fit.check(*c, *own, value).ok();
-                });
-                if (kept == candidates.end())
-                    return Status::failure(u"数据源 \"%1\" 已有的值 \"%2\" 不是驱动程序 \"%3\" 的值, 以管理员身份不写入: 请先删除这个数据源"_s.arg(
-                        key, name, driver));
-            }
+    for (const DataSourceAfter &source : sources) {
+        const auto candidates = servedBy(source.driver, access);
+        for (const QString &name : names) {
+            const std::optional<QString> text = source.read(name);
+            if (!text)
+                continue;
+            const auto kept = std::find_if(candidates.begin(), candidates.end(), [&](const ToolRegistration *c) {
+                const ToolValue *own = valueOf(*c, Place::DataSource, name);
+                if (!own)
+                    return false;
+                // The files hold text; a number of the table reads back in decimal.
+                const RegistryValue value = own->role == Role::Number
+                    ? RegistryValue{RegistryValue::Type::Number, {}, text->toUInt()}
+                    : RegistryValue{RegistryValue::Type::String, *text, 0};
+                return fit.check(*c, *own, value).ok();
+            });
+            if (kept == candidates.end())
+                return Status::failure(u"数据源 \"%1\" 已有的值 \"%2\" 不是驱动程序 \"%3\" 的值, 以管理员身份不写入: 请先删除这个数据源"_s.arg(
+                    source.key, name, source.driver));
         }
     }
     return {};

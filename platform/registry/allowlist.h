@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -26,11 +27,19 @@ constexpr qsizetype maxBatchOperations = 50000;
 // The first refused operation refuses the whole batch, named in the reason.
 Status checkRootBatch(const RegistryBatch &batch);
 
-// For a data source whose Driver a batch sets: whether every value it holds
-// afterwards (read gives it by name) is one its new driver's registrations
-// write, as checkRootBatch admits it. Only names root may ever write into a
-// data source are looked at: no others can have come through root.
-Status checkKeptValues(const QString &key, const QString &driver,
-                       const std::function<std::optional<QString>(const QString &)> &read);
+// A data source whose Driver a batch sets, as the batch leaves it: its key,
+// the new driver, and its values by name.
+struct DataSourceAfter
+{
+    QString key;
+    QString driver;
+    std::function<std::optional<QString>(const QString &)> read;
+};
+
+// Whether every value each such data source holds afterwards is one its new
+// driver's registrations write, as checkRootBatch admits it. Only names root
+// may ever write into a data source are looked at: no others can have come
+// through root.
+Status checkKeptValues(const std::vector<DataSourceAfter> &sources);
 
 } // namespace platform

@@ -356,19 +356,18 @@ Status Registry::apply(RegistryDocument &doc, const QStringList &path, const Reg
 Status Registry::checkKeptValues(const RegistryBatch &batch, const std::vector<Route> &routes,
                                  const std::map<StoredFile *, std::unique_ptr<RegistryDocument>> &edited)
 {
+    std::vector<DataSourceAfter> sources;
     for (size_t i = 0; i < routes.size(); ++i) {
         const RegistryBatch::Operation &op = batch.operations()[i];
         const Route &r = routes[i];
         if (op.kind != RegistryBatch::Operation::Kind::SetValue || r.file != m_stored[0].get() || r.path.size() != 1
             || !sameIniName(op.name, QStringLiteral("Driver")))
             continue;
-        const RegistryDocument &doc = *edited.at(r.file);
-        if (Status s = platform::checkKeptValues(op.key, op.value.text,
-                                                 [&](const QString &name) { return doc.stringValue(r.path, name); });
-            !s)
-            return s;
+        const RegistryDocument *doc = edited.at(r.file).get();
+        const QStringList path = r.path;
+        sources.push_back({op.key, op.value.text, [doc, path](const QString &name) { return doc->stringValue(path, name); }});
     }
-    return {};
+    return platform::checkKeptValues(sources);
 }
 
 } // namespace platform
