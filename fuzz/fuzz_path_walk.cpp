@@ -11,6 +11,7 @@
 #include <QByteArrayList>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <climits>
@@ -71,11 +72,13 @@ const char *const names[] = {"a", "b", "open", "sticky", "theirs", "abs", "rel",
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 {
     FUZZ_CHECK(::geteuid() == 0);
-    // Not below /tmp, which is sticky: then nothing would be root's alone.
-    tree = new QTemporaryDir(QDir::currentPath() + QStringLiteral("/fuzz-walk-XXXXXX"));
+    // Beside the program, not below /tmp, which is sticky: then nothing
+    // would be root's alone.
+    tree = new QTemporaryDir(QFileInfo(QFile::decodeName((*argv)[0])).absolutePath() + QStringLiteral("/fuzz-walk-XXXXXX"));
+    std::atexit([] { delete tree; });
     FUZZ_CHECK(tree->isValid() && ::chmod(QFile::encodeName(tree->path()).constData(), 0755) == 0);
     folder("a", 0755);
     folder("a/b", 0755);
