@@ -3,8 +3,10 @@
 #include "platform/registry/registry.h"
 #include "platform/registry/trust.h"
 
-#include <QFileInfo>
+#include <QFile>
 
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -31,7 +33,8 @@ Status refused(const char *variable, const QString &path, const Status &why)
 // does not exist is not read.
 Status folderToRead(const QString &path, bool mayBeMissing)
 {
-    if (mayBeMissing && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+    struct stat st;
+    if (mayBeMissing && ::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT)
         return {};
     return checkRootOnly(path, {Trust::Target::Folder, true, true, false});
 }
