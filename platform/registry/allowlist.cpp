@@ -102,6 +102,11 @@ Status notWritten(const QString &key, const QString &name)
     return Status::failure(u"注册表键 \"%1\" 的值 \"%2\" 不是本工具写的值, 以管理员身份不写入它"_s.arg(key, name));
 }
 
+Status notToolLibrary(const QString &path)
+{
+    return Status::failure(u"文件 \"%1\" 不是本工具注册的驱动程序库, 以管理员身份不写入它"_s.arg(path));
+}
+
 Status wrongValue(const QString &name, const QString &text)
 {
     return Status::failure(u"值 \"%1\" 不能是 \"%2\""_s.arg(name, text));
@@ -191,7 +196,7 @@ public:
         case Role::Setup:
         case Role::Client:
             if (!namesLibrary(r, v.role, text, m_access))
-                return Status::failure(u"文件 \"%1\" 不是本工具注册的驱动程序库, 以管理员身份不写入它"_s.arg(text));
+                return notToolLibrary(text);
             return file(u'L', text, checkLibrary);
         case Role::Start:
             if (const std::optional<QString> program = engineOf(r, text))
@@ -312,12 +317,9 @@ public:
             return notWritten(op.key, op.name);
         const auto candidates = servedBy(*driver, m_access);
         if (candidates.empty())
-            return Status::failure(u"文件 \"%1\" 不是本工具注册的驱动程序库, 以管理员身份不写入它"_s.arg(*driver));
+            return notToolLibrary(*driver);
         return admit(candidates, Place::DataSource, op, m_fit);
     }
-
-    const AccessDriver &access() const { return m_access; }
-    const Fit &fit() const { return m_fit; }
 
 private:
     static QString printable(QString text)
