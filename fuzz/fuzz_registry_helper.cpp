@@ -73,9 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     FUZZ_CHECK(outcome.exitCode == 0);
-    // Only a batch without operations (a key's header alone) leaves no record.
-    if (outcome.record.isEmpty())
-        FUZZ_CHECK(read("odbc.ini") == odbcIni && read("odbcinst.ini") == odbcinstIni && read("registry.reg") == store);
+    // Every committed batch leaves one record that syslog takes.
+    FUZZ_CHECK(!outcome.record.isEmpty() && outcome.record.toUtf8().size() <= 900);
     QString reason;
     FUZZ_CHECK(platform::IniDocument::parse(read("odbc.ini"), platform::IniDocument::Names::DataSources, &reason));
     FUZZ_CHECK(platform::IniDocument::parse(read("odbcinst.ini"), platform::IniDocument::Names::Plain, &reason));

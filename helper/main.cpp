@@ -32,8 +32,7 @@ int main(int argc, char *argv[])
     const helper::Outcome outcome = helper::run(arguments, input);
     if (!outcome.record.isEmpty()) {
         ::openlog("norvix-registry-helper", LOG_PID, LOG_AUTHPRIV);
-        for (const QString &line : outcome.record)
-            ::syslog(LOG_NOTICE, "%s", line.toUtf8().constData());
+        ::syslog(LOG_NOTICE, "%s", outcome.record.toUtf8().constData());
         ::closelog();
     }
     std::fwrite(outcome.output.constData(), 1, size_t(outcome.output.size()), stdout);

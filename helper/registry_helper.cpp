@@ -6,6 +6,8 @@
 #include "platform/registry/reg_batch.h"
 #include "platform/registry/reg_document.h"
 
+#include <QSet>
+
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -50,14 +52,16 @@ Outcome commitInput(const QByteArray &input)
     platform::Registry registry;
     registry.checkCommitsAsRoot();
     const Status s = registry.commit(*batch);
-    return {s ? 0 : 1, answer(s), s ? batchRecord(*batch, requester()) : QStringList()};
+    return {s ? 0 : 1, answer(s), s ? batchRecord(*batch, requester()) : QString()};
 }
 
 // key with everything below it, when it is at or below allowed.
 Outcome readKey(const QString &key, const QString &allowed)
 {
     const QString k = withoutTrailingSeparator(key);
-    if (k.compare(allowed, Qt::CaseInsensitive) != 0 && !k.startsWith(allowed + u'\\', Qt::CaseInsensitive))
+    const QString prefix = allowed + u'\\';
+    if (!platform::sameIniName(k, allowed)
+        && (k.size() <= prefix.size() || !platform::sameIniName(k.first(prefix.size()), prefix)))
         return {1, answer(Status::failure(u"注册表键 \"%1\" 不是本工具可以读取的键"_s.arg(key))), {}};
     const QString store = platform::Registry::Files::fromEnvironment().store;
     const platform::FileContent content = platform::readWholeFile(store);
@@ -82,34 +86,51 @@ std::optional<Outcome> refusedAsRoot(const QString &program)
 
 } // namespace
 
-QStringList batchRecord(const RegistryBatch &batch, const QString &who)
+QString batchRecord(const RegistryBatch &batch, const QString &who)
 {
     using Kind = RegistryBatch::Operation::Kind;
-    // One entry per run of operations of one kind on one key.
-    QStringList entries;
+    // What one syslog record holds, with room for what the system adds.
+    constexpr qsizetype maxRecordBytes = 900;
+    constexpr qsizetype maxEntryCharacters = 200; // so that more than one key is named
+    // One entry per run of operations of one kind on one key, each name once.
+    struct Entry
+    {
+        QString text;
+        qsizetype hidden = 0; // names left out
+    };
+    std::vector<Entry> entries;
+    QSet<QString> names; // of the last entry
     const RegistryBatch::Operation *previous = nullptr;
     for (const auto &op : batch.operations()) {
         const bool same = previous && previous->kind == op.kind && previous->key == op.key;
-        if (op.kind == Kind::DeleteKey)
-            entries.append(u"删除键 "_s + op.key);
-        else if (same)
-            entries.back() += u", "_s + op.name;
-        else
-            entries.append((op.kind == Kind::SetValue ? u"设置 "_s : u"删除值 "_s) + op.key + u": "_s + op.name);
         previous = &op;
+        if (op.kind == Kind::DeleteKey) {
+            entries.push_back({u"删除键 "_s + op.key});
+        } else if (!same) {
+            names = {op.name};
+            entries.push_back({(op.kind == Kind::SetValue ? u"设置 "_s : u"删除值 "_s) + op.key + u": "_s + op.name});
+        } else if (!names.contains(op.name)) {
+            names.insert(op.name);
+            if (entries.back().text.size() < maxEntryCharacters)
+                entries.back().text += u", "_s + op.name;
+            else
+                ++entries.back().hidden;
+        }
     }
-    constexpr qsizetype lineLength = 600; // characters: a syslog record holds about 1 KiB
-    QStringList lines;
-    for (const QString &entry : entries) {
-        if (lines.isEmpty() || lines.back().size() + entry.size() > lineLength)
-            lines.append(entry);
-        else
-            lines.back() += u"; "_s + entry;
+    QString record = u"%1 提交的一批修改, %2 项: "_s.arg(who, QString::number(batch.operations().size()));
+    const auto rest = [](size_t count) { return u"; 另有 %1 项未列出"_s.arg(count); };
+    size_t listed = 0;
+    for (const Entry &entry : entries) {
+        const QString next = (listed ? u"; "_s : QString()) + entry.text
+            + (entry.hidden ? u" 等 (另有 %1 个值)"_s.arg(entry.hidden) : QString());
+        if ((record + next + rest(entries.size())).toUtf8().size() > maxRecordBytes)
+            break;
+        record += next;
+        ++listed;
     }
-    const QString count = QString::number(lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        lines[i] = u"%1 提交的一批修改 (%2/%3): %4"_s.arg(who, QString::number(i + 1), count, lines[i]);
-    return lines;
+    if (listed < entries.size())
+        record += rest(entries.size() - listed);
+    return record;
 }
 
 Outcome run(const QStringList &arguments, const QByteArray &input)

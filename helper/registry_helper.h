@@ -14,7 +14,7 @@ struct Outcome
 {
     int exitCode = 0;
     QByteArray output; // for standard output
-    QStringList record; // for the system log: what was committed, by whom
+    QString record; // for the system log: what was committed, by whom
 };
 
 // One run of the helper with its arguments (none: commit the batch on input;
@@ -26,9 +26,10 @@ Outcome run(const QStringList &arguments, const QByteArray &input);
 // every user may read; the rest stays the helper's).
 Outcome readApplications(const QStringList &arguments);
 
-// The system log's lines for a committed batch: who asked (the user pkexec
+// The system log's record of a committed batch: who asked (the user pkexec
 // names), and which keys and value names changed; never a value, since some
-// are passwords. Each line short enough for one syslog record.
-QStringList batchRecord(const platform::RegistryBatch &batch, const QString &who);
+// are passwords. One record, short enough for syslog: what does not fit is
+// counted, not listed.
+QString batchRecord(const platform::RegistryBatch &batch, const QString &who);
 
 } // namespace helper

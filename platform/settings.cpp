@@ -1,6 +1,6 @@
 #include "platform/settings.h"
 
-#include "platform/registry/trust.h"
+#include "platform/registry/system_settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,8 +33,7 @@ constexpr TextSetting rightsNoticeSetting{u"about/rightsNotice",
                                           u"版权所有 (C) 科文软件, 保留所有权利."};
 constexpr TextSetting postgresDriverSetting{u"drivers/postgresql", u"PostgreSQL Unicode"};
 constexpr TextSetting tdsDriverSetting{u"drivers/tds", u"FreeTDS"};
-constexpr TextSetting accessDriverPathSetting{u"drivers/accessPath",
-                                              u"/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so"};
+constexpr TextSetting accessDriverPathSetting{accessDriverPathKey, accessDriverPathDefault};
 constexpr TextSetting productFolderSetting{u"paths/productFolder", u""};
 constexpr QStringView loginTimeoutKey = u"session/loginTimeoutSeconds";
 constexpr int loginTimeoutDefault = 15;
@@ -43,33 +42,6 @@ QString userFolder()
 {
     const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
     return QDir::isAbsolutePath(folder) ? folder : QDir::homePath() + u"/.config"_s;
-}
-
-// An INI file read as its administrator wrote it: a value is the text after
-// "=", trimmed, without one pair of surrounding quotes. Qt's own INI reader
-// would split it at commas and undo escapes, so a password "pa,ss" or a path
-// with a comma would not come back.
-bool readExactly(QIODevice &device, QSettings::SettingsMap &map)
-{
-    QString section;
-    for (const QString &raw : QString::fromUtf8(device.readAll()).split(u'\n')) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            section = line.mid(1, line.size() - 2).trimmed();
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals <= 0)
-            continue;
-        QString value = line.mid(equals + 1).trimmed();
-        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
-            value = value.mid(1, value.size() - 2);
-        const QString key = line.left(equals).trimmed();
-        map.insert(section.isEmpty() ? key : section + u'/' + key, value);
-    }
-    return true;
 }
 
 // Administrators edit the files; the tools never write them.
@@ -94,29 +66,6 @@ std::unique_ptr<QSettings> openSettings(const QString &application)
     return std::make_unique<QSettings>(exactIni, QSettings::UserScope, u"norvix"_s, application);
 }
 
-// The system files as Qt finds them (each folder of XDG_CONFIG_DIRS, else
-// /etc/xdg; an earlier folder wins), less those that root alone cannot vouch for.
-QSettings::SettingsMap systemFilesOnlyRootCanChange(const QString &application)
-{
-    QStringList folders = qEnvironmentVariable("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts);
-    folders.removeIf([](const QString &folder) { return !QDir::isAbsolutePath(folder); });
-    if (folders.isEmpty())
-        folders = {u"/etc/xdg"_s};
-    QSettings::SettingsMap merged;
-    for (const QString &folder : folders) {
-        const QString path = folder + u"/norvix/"_s + application + u".ini"_s;
-        QFile file(path);
-        QSettings::SettingsMap map;
-        if (!onlyRootCanChange(path) || !file.open(QIODevice::ReadOnly) || !readExactly(file, map))
-            continue;
-        for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            if (!merged.contains(it.key())) // an earlier folder wins
-                merged.insert(it.key(), it.value());
-        }
-    }
-    return merged;
-}
-
 // Settings that name a program to start, a driver written into system files,
 // or the folder engines and drivers are taken from.
 bool namesProgramOrDriver(QStringView key)
@@ -138,7 +87,7 @@ Settings::Settings(const QString &application)
     : m_settings(openSettings(application))
 {
     if (::geteuid() == 0)
-        m_rootOnly = systemFilesOnlyRootCanChange(application);
+        m_rootOnly = systemSettingsOnlyRootCanChange(application);
 }
 
 Settings::~Settings() = default;

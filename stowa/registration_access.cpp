@@ -1,8 +1,8 @@
 #include "stowa/registration_access.h"
 
 #include "platform/files.h"
-#include "platform/registry/odbc_keys.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/tool_registrations.h"
 #include "platform/reported_writes.h"
 #include "platform/settings.h"
 #include "stowa/file_registration.h"
@@ -32,21 +32,8 @@ bool registerDataSource(platform::Registry &registry, platform::Dialogs &dialogs
 {
     if (!platform::acceptDataSourceName(dialogs, name))
         return false;
-    const QString file = pathOnDisk(databaseFile);
-    const QString key = platform::dataSourceKey(name);
-    platform::RegistryBatch batch;
-    batch.setString(key, u"DatabaseFile"_s, file);
-    if (dbType) // the window's registration writes none
-        batch.setString(key, u"dbTYPE"_s, *dbType);
-    batch.setString(key, u"DBQ"_s, file);
-    batch.setString(key, u"DatabaseName"_s, name);
-    batch.setString(key, u"Driver"_s, driver);
-    batch.setNumber(key, u"DriverId"_s, 25);
-    batch.setString(key, u"FIL"_s, u"MS Access;"_s);
-    batch.setNumber(key, u"SafeTransactions"_s, 0);
-    batch.setString(key, u"UID"_s, QString());
-    // The MDB driver opens the file named here; Jet read DBQ.
-    batch.setString(key, u"Database"_s, file);
+    const platform::ToolInputs inputs{.name = name, .databaseFile = pathOnDisk(databaseFile), .dbType = dbType, .driver = driver};
+    const platform::RegistryBatch batch = platform::toolWrites(platform::registrations::access, inputs);
     return commitLoad(registry, dialogs, batch, name);
 }
 

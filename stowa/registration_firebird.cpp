@@ -3,10 +3,10 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/gui/busy_cursor.h"
-#include "platform/registry/odbc_keys.h"
 #include "platform/process.h"
-#include "platform/program_files.h"
+#include "platform/registry/program_files.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/tool_registrations.h"
 #include "platform/reported_writes.h"
 #include "platform/odbc/session.h"
 #include "platform/settings.h"
@@ -27,51 +27,6 @@ bool libraryPresent(Dialogs &dialogs, const QString &path, const QString &role)
         return true;
     dialogs.messageBox(u"提示"_s, role + u"[ "_s + path + u" ]不存在, 请检查后再加载."_s, Dialogs::Icon::StopSign);
     return false;
-}
-
-platform::RegistryBatch firebirdValues(const QString &as_db, const QString &as_dbfile, const QString &driver,
-                                       const QString &client)
-{
-    const QString source = platform::dataSourceKey(as_db);
-    const QString driverName = u"Firebird/InterBase(r) driver"_s;
-    const QString entry = platform::driverKey(driverName);
-    const struct
-    {
-        QString key, name, text;
-    } values[] = {
-        {source, u"Client"_s, client},
-        {source, u"Driver"_s, driver},
-        {source, u"Dbname"_s, as_dbfile},
-        {source, u"fdbname"_s, as_db},
-        {source, u"dbType"_s, u"FDB"_s},
-        {source, u"DatabaseName"_s, as_db},
-        {source, u"SafeThread"_s, u"Y"_s},
-        {source, u"UseSchemaIdentifier"_s, u"0"_s},
-        {source, u"AutoQuotedIdentifier"_s, u"N"_s},
-        {source, u"SensitiveIdentifier"_s, u"N"_s},
-        {source, u"QuotedIdentifier"_s, u"Y"_s},
-        {source, u"Dialect"_s, u"3"_s},
-        {source, u"LockTimeoutWaitTransactions"_s, QString()},
-        {source, u"NoWait"_s, u"N"_s},
-        {source, u"ReadOnly"_s, u"N"_s},
-        {source, u"JdbcDriver"_s, QString()},
-        {source, u"CharacterSet"_s, QString()},
-        {source, u"Role"_s, QString()},
-        {source, u"Description"_s, QString()},
-        {platform::driverKey(u"ODBC Drivers"_s), driverName, u"installed"_s},
-        {entry, u"Driver"_s, driver},
-        {entry, u"Setup"_s, driver},
-        {entry, u"APILevel"_s, u"1"_s},
-        {entry, u"ConnectFunctions"_s, u"YYY"_s},
-        {entry, u"DriverODBCVer"_s, u"03.51"_s},
-        {entry, u"FileExtns"_s, u"*.fdb,*.gdb"_s},
-        {entry, u"FileUsage"_s, u"0"_s},
-        {entry, u"SQLLevel"_s, u"1"_s},
-    };
-    platform::RegistryBatch batch;
-    for (const auto &value : values)
-        batch.setString(value.key, value.name, value.text);
-    return batch;
 }
 
 // Connects session to the new data source; a database that does not answer
@@ -103,13 +58,15 @@ bool uf_fbstowa(platform::Registry &registry, Dialogs &dialogs, platform::Sessio
 {
     // The data source names the libraries as spelled on disk, so the driver
     // manager finds them whatever case the folder gives them.
-    const QString driver = pathOnDisk(platform::platformFile(programFolder, u"OdbcFb.dll"_s));
-    const QString client = pathOnDisk(platform::platformFile(programFolder, u"fbclient.dll"_s));
+    const platform::ToolRegistration &table = platform::registrations::firebird;
+    const QString driver = pathOnDisk(platform::platformFile(programFolder, table.driver));
+    const QString client = pathOnDisk(platform::platformFile(programFolder, table.client));
     if (!libraryPresent(dialogs, driver, u"数据库驱动文件"_s) || !libraryPresent(dialogs, client, u"数据库连接文件"_s)
         || !platform::acceptDataSourceName(dialogs, as_db))
         return false;
     // Nothing to try when the data source was not written.
-    if (!commitLoad(registry, dialogs, firebirdValues(as_db, as_dbfile, driver, client), as_db))
+    const platform::ToolInputs inputs{.name = as_db, .databaseFile = as_dbfile, .driver = driver, .client = client};
+    if (!commitLoad(registry, dialogs, platform::toolWrites(table, inputs), as_db))
         return false;
     tryDataSource(session, settings, as_db);
     return true;

@@ -31,10 +31,4 @@ bool mayReplaceDataSource(platform::Registry &registry, platform::Dialogs &dialo
 // driver manager takes, the libraries present. Tells the user what is not.
 bool dataSourceReady(platform::Dialogs &dialogs, const QString &folder, const Profile &profile);
 
-// Creates the ODBC data source of a "FireBird" or "SybaseASE12.5" profile:
-// named after its database field, served by the type's driver in folder.
-// Tells the user what is missing or what failed; silent on success.
-void registerProfileDataSource(platform::Registry &registry, platform::Dialogs &dialogs, const QString &folder,
-                               const Profile &profile);
-
 } // namespace tethra

@@ -19,12 +19,12 @@ bool saveProfile(platform::Registry &registry, platform::Dialogs &dialogs, const
     }
     if (!mayReplaceDataSource(registry, dialogs, profile))
         return false;
-    if (!platform::commitReported(registry, dialogs, profileWrites(name, profile),
-                                  u"数据库连接 "_s + name + u" 保存失败: "_s))
-        return false;
-    if (savesDataSource(profile.serverType))
-        registerProfileDataSource(registry, dialogs, folder, profile);
-    return true;
+    // The profile and its data source are one batch: refused, neither is
+    // written. A data source that cannot be made leaves the profile alone.
+    platform::RegistryBatch batch = profileWrites(name, profile);
+    if (savesDataSource(profile.serverType) && dataSourceReady(dialogs, folder, profile))
+        batch.append(profileDataSourceWrites(folder, profile));
+    return platform::commitReported(registry, dialogs, batch, u"数据库连接 "_s + name + u" 保存失败: "_s);
 }
 
 } // namespace tethra

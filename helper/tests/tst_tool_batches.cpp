@@ -94,51 +94,85 @@ private slots:
         QTest::addColumn<QStringList>("boxes"); // the texts shown, in order
         // A line odbc.ini holds afterwards; empty: it is empty; null: there is none.
         QTest::addColumn<QByteArray>("odbcIniHas");
+        QTest::addColumn<QStringList>("absent"); // product files removed first
         const QStringList loaded{u"数据库 SALE1 加载成功."_s};
-        QTest::newRow("SQL Anywhere 9") << u"uf_stowa DB"_s << loaded << QByteArray("Start=%1/program/rteng9 -qi");
-        QTest::newRow("SQL Anywhere 8") << u"uf_stowa DBF"_s << loaded << QByteArray("Start=%1/program/dbeng8 -q");
+        QTest::newRow("SQL Anywhere 9") << u"uf_stowa DB"_s << loaded << QByteArray("Start=%1/program/rteng9 -qi") << QStringList();
+        QTest::newRow("SQL Anywhere 8") << u"uf_stowa DBF"_s << loaded << QByteArray("Start=%1/program/dbeng8 -q") << QStringList();
         QTest::newRow("SQL Anywhere 8 of the window")
-            << u"wf_stowa"_s << QStringList{u"%1/data/SALE1.db"_s, loaded[0]} << QByteArray("Start=%1/program/dbeng8 -Q");
-        QTest::newRow("Access") << u"uf_mstowa"_s << loaded << QByteArray("Database=%1/data/SALE1.mdb");
-        QTest::newRow("Access of the window") << u"wf_mstowa"_s << loaded << QByteArray("DBQ=%1/data/SALE1.mdb");
-        QTest::newRow("DB2") << u"uf_db2load"_s << loaded << QByteArray("Driver=%1/program/libDB2CLI.so");
-        QTest::newRow("MySQL") << u"uf_mysqlstowa"_s << loaded << QByteArray("Server=localhost");
-        QTest::newRow("Firebird") << u"uf_fbstowa"_s << loaded << QByteArray("Client=%1/program/libfbclient.so");
-        QTest::newRow("unload") << u"unloadDataSource"_s << loaded << QByteArray("");
-        QTest::newRow("profile") << u"saveProfile SQL"_s << QStringList() << QByteArray();
+            << u"wf_stowa"_s << QStringList{u"%1/data/SALE1.db"_s, loaded[0]} << QByteArray("Start=%1/program/dbeng8 -Q") << QStringList();
+        QTest::newRow("Access") << u"uf_mstowa"_s << loaded << QByteArray("Database=%1/data/SALE1.mdb") << QStringList();
+        QTest::newRow("Access of the window") << u"wf_mstowa"_s << loaded << QByteArray("DBQ=%1/data/SALE1.mdb") << QStringList();
+        QTest::newRow("DB2") << u"uf_db2load"_s << loaded << QByteArray("Driver=%1/program/libDB2CLI.so") << QStringList();
+        QTest::newRow("MySQL") << u"uf_mysqlstowa"_s << loaded << QByteArray("Server=localhost") << QStringList();
+        QTest::newRow("Firebird") << u"uf_fbstowa"_s << loaded << QByteArray("Client=%1/program/libfbclient.so") << QStringList();
+        // The MySQL load tests no file; the DB2 load only its driver.
+        QTest::newRow("MySQL without its driver files")
+            << u"uf_mysqlstowa"_s << loaded << QByteArray("Driver=%1/program/libmyodbc5.so")
+            << QStringList{u"program/libmyodbc5.so"_s, u"program/libmyodbc5S.so"_s};
+        QTest::newRow("DB2 without its setup library")
+            << u"uf_db2load"_s << loaded << QByteArray("Driver=%1/program/libDB2CLI.so") << QStringList{u"program/libDB2ODBC.so"_s};
+        QTest::newRow("unload") << u"unloadDataSource"_s << loaded << QByteArray("") << QStringList();
+        QTest::newRow("profile") << u"saveProfile SQL"_s << QStringList() << QByteArray() << QStringList();
         QTest::newRow("profile with its Firebird data source")
-            << u"saveProfile FireBird"_s << QStringList() << QByteArray("Dbname=dbhost:SALE1");
+            << u"saveProfile FireBird"_s << QStringList() << QByteArray("Dbname=dbhost:SALE1") << QStringList();
         QTest::newRow("profile with its Sybase data source")
-            << u"saveProfile SybaseASE12.5"_s << QStringList() << QByteArray("NetworkAddress=dbhost");
-        QTest::newRow("profile deleted") << u"deleteProfile"_s << QStringList() << QByteArray();
+            << u"saveProfile SybaseASE12.5"_s << QStringList() << QByteArray("NetworkAddress=dbhost") << QStringList();
+        QTest::newRow("profile deleted") << u"deleteProfile"_s << QStringList() << QByteArray() << QStringList();
     }
 
+    // Each write, through the helper and committed by the tool as root itself.
     void everyWritePassesTheHelper()
     {
         QFETCH(QString, routine);
         QFETCH(QStringList, boxes);
         QFETCH(QByteArray, odbcIniHas);
+        QFETCH(QStringList, absent);
+        for (const bool throughHelper : {true, false}) {
+            Sandbox box;
+            makeProduct(box);
+            for (const QString &file : absent)
+                QVERIFY(QFile::remove(box.path(file)));
+            ScriptedDialogs dialogs;
+            for (qsizetype i = 0; i < boxes.size(); ++i)
+                dialogs.answerBox(1);
+            // The helper without pkexec: this test runs as root already.
+            platform::Registry registry(platform::Registry::Files::fromEnvironment(),
+                                        throughHelper ? platform::helperElevation({QStringLiteral(HELPER_PROGRAM)}) : nullptr);
+            registry.checkCommitsAsRoot();
+            QVERIFY(runRoutine(routine, registry, dialogs, box));
+            QStringList shown;
+            for (const auto &b : dialogs.boxes())
+                shown.append(b.text);
+            QCOMPARE(shown, QStringList(boxes).replaceInStrings(u"%1"_s, box.root()));
+            if (odbcIniHas.isNull())
+                QVERIFY(!QFileInfo::exists(box.odbcIni()));
+            else if (odbcIniHas.isEmpty())
+                QCOMPARE(box.readFile(u"odbc/odbc.ini"_s), QByteArray());
+            else
+                QVERIFY(box.readFile(u"odbc/odbc.ini"_s).split('\n').contains(QByteArray(odbcIniHas).replace("%1", box.root().toUtf8())));
+            if (routine.startsWith(u"saveProfile"))
+                QCOMPARE(registry.getString(tethra::profilesKey() + u"ERP"_s, u"DB_Server"_s), std::optional<QString>(u"dbhost"_s));
+        }
+    }
+
+    // 保存 of a profile with a data source is one batch: when root refuses the
+    // data source, the profile is not written either, and the message says why.
+    void aRefusedDataSourceLeavesTheProfileUnwritten()
+    {
         Sandbox box;
         makeProduct(box);
+        QVERIFY(QFile::setPermissions(box.path(u"program"_s), QFile::permissions(box.path(u"program"_s)) | QFile::WriteOther));
         ScriptedDialogs dialogs;
-        for (qsizetype i = 0; i < boxes.size(); ++i)
-            dialogs.answerBox(1);
-        // The helper without pkexec: this test runs as root already.
+        dialogs.answerBox(1);
         platform::Registry registry(platform::Registry::Files::fromEnvironment(),
                                     platform::helperElevation({QStringLiteral(HELPER_PROGRAM)}));
-        QVERIFY(runRoutine(routine, registry, dialogs, box));
-        QStringList shown;
-        for (const auto &b : dialogs.boxes())
-            shown.append(b.text);
-        QCOMPARE(shown, QStringList(boxes).replaceInStrings(u"%1"_s, box.root()));
-        if (odbcIniHas.isNull())
-            QVERIFY(!QFileInfo::exists(box.odbcIni()));
-        else if (odbcIniHas.isEmpty())
-            QCOMPARE(box.readFile(u"odbc/odbc.ini"_s), QByteArray());
-        else
-            QVERIFY(box.readFile(u"odbc/odbc.ini"_s).split('\n').contains(odbcIniHas.replace("%1", box.root().toUtf8())));
-        if (routine.startsWith(u"saveProfile"))
-            QCOMPARE(registry.getString(tethra::profilesKey() + u"ERP"_s, u"DB_Server"_s), std::optional<QString>(u"dbhost"_s));
+        QVERIFY(!tethra::saveProfile(registry, dialogs, box.path(u"program"_s), u"ERP"_s, profileOf(u"FireBird"_s)));
+        QCOMPARE(dialogs.boxes().size(), 1);
+        QCOMPARE(dialogs.boxes()[0].text,
+                 u"数据库连接 ERP 保存失败: 文件 \"%1/program/libfbclient.so\" 不能由管理员加载或启动: 它或它上面的文件夹可以被 root 以外的用户修改"_s
+                     .arg(box.root()));
+        QVERIFY(!QFileInfo::exists(box.store()));
+        QVERIFY(!QFileInfo::exists(box.odbcIni()));
     }
 };
 

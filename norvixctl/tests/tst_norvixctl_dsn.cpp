@@ -14,7 +14,7 @@ namespace {
 
 const QString loaded = u"[sales]\nDatabaseFile=%1/sales.db\ndbTYPE=DB\nDriver=%1/%2/libdbodbc9.so\nDatabaseName=sales\n"
                        u"AutoStop=Yes\nIntegrated=No\nStart=%1/%2/rteng9 -qi\n"_s;
-const QString foreign = u"[sales]\nDriver=/opt/other/libother.so\nServer=db1\n"_s;
+const QString foreign = u"[sales]\nDriver=/opt/other/libother.so\nHost=db1\n"_s;
 
 ino_t inode(const QString &path)
 {
@@ -95,7 +95,7 @@ void TestNorvixctlDsn::load_data()
         << foreign << QStringList() << fromProg + QStringList{u"--replace"_s} << 0 << u"loaded"_s
         << u"数据源 sales 是其他程序的数据源, 不是本程序加载的. 是否仍要加载到它? 是 (--replace)\n"
            u"数据库 sales 加载成功.\n"_s
-        << u"[sales]\nDriver=%1/prog/libdbodbc9.so\nServer=db1\nDatabaseFile=%1/sales.db\ndbTYPE=DB\n"
+        << u"[sales]\nDriver=%1/prog/libdbodbc9.so\nHost=db1\nDatabaseFile=%1/sales.db\ndbTYPE=DB\n"
            u"DatabaseName=sales\nAutoStop=Yes\nIntegrated=No\nStart=%1/prog/rteng9 -qi\n"_s;
     QTest::newRow("dry run, new") << QString() << QStringList() << fromProg + QStringList{u"--dry-run"_s} << 0
                                   << u"loaded"_s

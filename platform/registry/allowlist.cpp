@@ -1,207 +1,156 @@
 #include "platform/registry/allowlist.h"
 
 #include "platform/registry/odbc_keys.h"
+#include "platform/registry/program_files.h"
+#include "platform/registry/system_settings.h"
+#include "platform/registry/tool_registrations.h"
 #include "platform/registry/trust.h"
 
 #include <QFileInfo>
 #include <QHash>
 
-#include <span>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace platform {
 namespace {
 
-// What a value holds, and so what it must be for root to write it.
-enum class Kind {
-    Text, // read as text by the driver
-    Library, // a library root will load
-    Engine, // the command line that starts the database engine
-    DatabaseFile, // a file the driver opens, and would create if missing
-    FirebirdDatabase, // a local database file, or "server:database"
-    Empty, // names a file or a statement; the tools leave it empty
-    Installed, // the driver list's mark
-};
+using Role = ToolValue::Role;
+using Place = ToolValue::Place;
+using Operation = RegistryBatch::Operation;
 
-struct Name
+// The manager's profiles: what it stores of each, all plain text.
+constexpr QLatin1StringView profileNames[] = {"Server_Type"_L1, "DB_User"_L1, "DB_PWD"_L1, "DB_Server"_L1, "DB_Name"_L1};
+
+// Equal as the driver manager compares names: ASCII letters in either case.
+template<typename B>
+bool same(QStringView a, B b)
 {
-    QLatin1StringView name;
-    Kind kind;
-};
-
-// The values each routine of the loader and the manager writes, per driver.
-constexpr Name sqlAnywhere[] = {
-    {"DatabaseFile"_L1, Kind::DatabaseFile}, {"dbTYPE"_L1, Kind::Text},    {"Driver"_L1, Kind::Library},
-    {"DatabaseName"_L1, Kind::Text},         {"AutoStop"_L1, Kind::Text},  {"Integrated"_L1, Kind::Text},
-    {"Start"_L1, Kind::Engine},
-};
-constexpr Name db2[] = {{"Driver"_L1, Kind::Library}, {"dbTYPE"_L1, Kind::Text}, {"DatabaseName"_L1, Kind::Text}};
-constexpr Name mysql[] = {
-    {"Port"_L1, Kind::Text},         {"Driver"_L1, Kind::Library}, {"Database"_L1, Kind::Text},
-    {"DatabaseName"_L1, Kind::Text}, {"Server"_L1, Kind::Text},
-};
-constexpr Name firebird[] = {
-    {"Client"_L1, Kind::Library},
-    {"Driver"_L1, Kind::Library},
-    {"Dbname"_L1, Kind::FirebirdDatabase},
-    {"fdbname"_L1, Kind::Text},
-    {"dbType"_L1, Kind::Text},
-    {"DatabaseName"_L1, Kind::Text},
-    {"SafeThread"_L1, Kind::Text},
-    {"UseSchemaIdentifier"_L1, Kind::Text},
-    {"AutoQuotedIdentifier"_L1, Kind::Text},
-    {"SensitiveIdentifier"_L1, Kind::Text},
-    {"QuotedIdentifier"_L1, Kind::Text},
-    {"Dialect"_L1, Kind::Text},
-    {"LockTimeoutWaitTransactions"_L1, Kind::Text},
-    {"NoWait"_L1, Kind::Text},
-    {"ReadOnly"_L1, Kind::Text},
-    {"JdbcDriver"_L1, Kind::Text},
-    {"CharacterSet"_L1, Kind::Text},
-    {"Role"_L1, Kind::Text},
-    {"Description"_L1, Kind::Text},
-};
-constexpr Name sybase[] = {
-    {"Driver"_L1, Kind::Library},
-    {"Dbname"_L1, Kind::Text},
-    {"Database"_L1, Kind::Text},
-    {"NetworkAddress"_L1, Kind::Text},
-    {"NetworkLibraryName"_L1, Kind::Text},
-    {"Description"_L1, Kind::Text},
-    {"Databases"_L1, Kind::Text},
-    {"LogonID"_L1, Kind::Text},
-    {"Charset"_L1, Kind::Text},
-    {"WorkStationID"_L1, Kind::Text},
-    {"Language"_L1, Kind::Text},
-    {"ApplicationName"_L1, Kind::Text},
-    {"InitializationString"_L1, Kind::Empty},
-    {"XAOpenStringParameters"_L1, Kind::Empty},
-    {"FailoverNetworkAddress"_L1, Kind::Text},
-    {"TrustedRootsFileName"_L1, Kind::Empty},
-    {"SybaseLDAPURL"_L1, Kind::Empty},
-    {"SybaseServerName"_L1, Kind::Text},
-    {"InterfacesFile"_L1, Kind::Empty},
-    {"InterfacesFileServerName"_L1, Kind::Text},
-    {"ApplicationUsingThreads"_L1, Kind::Text},
-    {"PasswordEncryption"_L1, Kind::Text},
-    {"CursorCacheSize"_L1, Kind::Text},
-    {"PacketSize"_L1, Kind::Text},
-    {"RaiserrorPositionBehavior"_L1, Kind::Text},
-    {"SelectMethod"_L1, Kind::Text},
-    {"ArraySize"_L1, Kind::Text},
-    {"OptimizePrepare"_L1, Kind::Text},
-    {"EnableQuotedIdentifiers"_L1, Kind::Text},
-    {"EnableDescribeParam"_L1, Kind::Text},
-    {"DefaultLongDataBuffLen"_L1, Kind::Text},
-    {"DistributedTransactionModel"_L1, Kind::Text},
-    {"TightlyCoupledTransactions"_L1, Kind::Text},
-    {"UseSSL"_L1, Kind::Text},
-    {"UseSybaseLDAP"_L1, Kind::Text},
-    {"UseLDAPHAServer"_L1, Kind::Text},
-    {"TruncateTimeTypeFractions"_L1, Kind::Text},
-};
-// The Access registration, whose driver is whatever library the settings name.
-constexpr Name fileDatabase[] = {
-    {"DatabaseFile"_L1, Kind::DatabaseFile}, {"dbTYPE"_L1, Kind::Text},  {"DBQ"_L1, Kind::DatabaseFile},
-    {"DatabaseName"_L1, Kind::Text},         {"Driver"_L1, Kind::Library}, {"DriverId"_L1, Kind::Text},
-    {"FIL"_L1, Kind::Text},                  {"SafeTransactions"_L1, Kind::Text}, {"UID"_L1, Kind::Text},
-    {"Database"_L1, Kind::DatabaseFile},
-};
-
-struct Family
-{
-    QLatin1StringView driverFile; // the driver library's file name
-    std::span<const Name> names;
-};
-
-constexpr Family families[] = {
-    {"libdbodbc9.so"_L1, sqlAnywhere}, {"libdbodbc8.so"_L1, sqlAnywhere}, {"libDB2CLI.so"_L1, db2},
-    {"libmyodbc5.so"_L1, mysql},       {"libOdbcFb.so"_L1, firebird},     {"libSYODASE.so"_L1, sybase},
-};
-
-constexpr Name driverEntry[] = {
-    {"Driver"_L1, Kind::Library},       {"Setup"_L1, Kind::Library},        {"CPTimeout"_L1, Kind::Text},
-    {"UsageCount"_L1, Kind::Text},      {"APILevel"_L1, Kind::Text},        {"ConnectFunctions"_L1, Kind::Text},
-    {"DriverODBCVer"_L1, Kind::Text},   {"FileExtns"_L1, Kind::Text},       {"FileUsage"_L1, Kind::Text},
-    {"SQLLevel"_L1, Kind::Text},        {"AltDefaults"_L1, Kind::Text},
-};
-
-constexpr Name profile[] = {
-    {"Server_Type"_L1, Kind::Text}, {"DB_User"_L1, Kind::Text}, {"DB_PWD"_L1, Kind::Text},
-    {"DB_Server"_L1, Kind::Text},   {"DB_Name"_L1, Kind::Text},
-};
-
-// The engines the loader starts, and the switches it starts them with.
-constexpr QLatin1StringView engines[] = {"rteng9"_L1, "dbeng8"_L1};
-constexpr QLatin1StringView engineSwitches[] = {" -qi"_L1, " -q"_L1, " -Q"_L1};
-
-bool same(QStringView a, QLatin1StringView b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = QChar(b[i]).unicode();
+        const char16_t lower = x | 0x20;
+        if (x != y && (x >= 0x80 || y >= 0x80 || lower != (y | 0x20) || lower < u'a' || lower > u'z'))
+            return false;
+    }
+    return true;
 }
 
-QString withoutTrailingSeparator(QString key)
+// A key as the driver manager tells keys apart, for the lookups below.
+QString folded(QStringView key)
 {
-    if (key.endsWith(u'\\'))
-        key.chop(1);
-    return key;
+    QString out = key.toString();
+    if (out.endsWith(u'\\'))
+        out.chop(1);
+    for (QChar &c : out)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() | 0x20);
+    return out;
 }
 
 // The part of the key below prefix, or nothing when it is not below it.
-std::optional<QStringList> below(const QString &key, const QString &prefix)
+std::optional<QStringList> below(QStringView key, const QString &prefix)
 {
-    const QString root = withoutTrailingSeparator(prefix) + u'\\';
-    if (!key.startsWith(root, Qt::CaseInsensitive) || key.size() == root.size())
+    const QString root = prefix.endsWith(u'\\') ? prefix : prefix + u'\\';
+    if (key.size() <= root.size() || !same(key.first(root.size()), root))
         return std::nullopt;
-    return key.sliced(root.size()).split(u'\\');
+    return key.sliced(root.size()).toString().split(u'\\');
 }
 
 enum class Area { DataSource, DataSourceList, Driver, DriverList, Profile };
 
-struct Place
+struct Where
 {
     Area area;
     QStringList below; // the names below the area's key
 };
 
-std::optional<Place> place(const QString &key)
+std::optional<Where> where(const QString &key)
 {
-    const QString k = withoutTrailingSeparator(key);
+    QStringView k(key);
+    if (k.endsWith(u'\\'))
+        k.chop(1);
     if (auto names = below(k, dataSourceKey(QString())))
-        return Place{same(names->front(), "ODBC Data Sources"_L1) ? Area::DataSourceList : Area::DataSource, *names};
+        return Where{same(names->front(), "ODBC Data Sources"_L1) ? Area::DataSourceList : Area::DataSource, *names};
     if (auto names = below(k, driverKey(QString())))
-        return Place{same(names->front(), "ODBC Drivers"_L1) ? Area::DriverList : Area::Driver, *names};
+        return Where{same(names->front(), "ODBC Drivers"_L1) ? Area::DriverList : Area::Driver, *names};
     if (auto names = below(k, toolsKey() + u"\\TETHRA"_s))
-        return Place{Area::Profile, *names};
+        return Where{Area::Profile, *names};
     return std::nullopt;
 }
 
+bool hasControl(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// A library or program root may load or start: one that is missing is fine
+// when only root could put it there.
 Status checkLibrary(const QString &path)
 {
-    const Status s = checkRootOnly(path, {Trust::Target::File, false, false, true});
+    const Status s = checkRootOnly(path, {Trust::Target::File, false, false, true, true});
     if (s)
         return s;
     return Status::failure(u"文件 \"%1\" 不能由管理员加载或启动: %2"_s.arg(path, s.reason()));
 }
 
-// The engine's path, quoted when it holds a blank, then the switches.
-Status checkEngine(const QString &commandLine)
+Status notWritten(const QString &key, const QString &name)
 {
-    for (const QLatin1StringView switches : engineSwitches) {
-        if (!commandLine.endsWith(switches))
-            continue;
-        QString program = commandLine.chopped(switches.size());
-        if (program.size() > 1 && program.startsWith(u'"') && program.endsWith(u'"'))
-            program = program.sliced(1, program.size() - 2);
-        else if (program.contains(u' ') || program.contains(u'"'))
-            break;
-        const QString file = QFileInfo(program).fileName();
-        if (std::none_of(std::begin(engines), std::end(engines), [&](auto e) { return same(file, e); }))
-            break;
-        return checkLibrary(program);
+    return Status::failure(u"注册表键 \"%1\" 的值 \"%2\" 不是本工具写的值, 以管理员身份不写入它"_s.arg(key, name));
+}
+
+Status notToolLibrary(const QString &path)
+{
+    return Status::failure(u"文件 \"%1\" 不是本工具注册的驱动程序库, 以管理员身份不写入它"_s.arg(path));
+}
+
+Status wrongValue(const QString &name, const QString &text)
+{
+    return Status::failure(u"值 \"%1\" 不能是 \"%2\""_s.arg(name, text));
+}
+
+// Root's own settings, read once per batch and only when asked.
+class AccessDriver
+{
+public:
+    const QString &path() const
+    {
+        if (!m_path)
+            m_path = systemSettingsOnlyRootCanChange(u"stowa"_s)
+                         .value(accessDriverPathKey.toString(), accessDriverPathDefault.toString())
+                         .toString();
+        return *m_path;
     }
-    return Status::failure(u"Start 的值 \"%1\" 不是数据库引擎加上本工具使用的参数"_s.arg(commandLine));
+
+private:
+    mutable std::optional<QString> m_path;
+};
+
+// Whether the library is the one the registration names for its role.
+bool namesLibrary(const ToolRegistration &r, Role role, const QString &path, const AccessDriver &access)
+{
+    const QLatin1StringView windows = role == Role::Driver ? r.driver : role == Role::Setup ? r.setup : r.client;
+    if (windows.isEmpty())
+        return role == Role::Driver && r.entry.isEmpty() && path == access.path();
+    return same(QFileInfo(path).fileName(), platformFileName(windows));
+}
+
+// The engine's path, quoted when it holds a blank, then the switches.
+std::optional<QString> engineOf(const ToolRegistration &r, const QString &commandLine)
+{
+    if (r.engine.isEmpty() || !commandLine.endsWith(r.switches))
+        return std::nullopt;
+    QString program = commandLine.chopped(r.switches.size());
+    if (program.size() > 1 && program.startsWith(u'"') && program.endsWith(u'"'))
+        program = program.sliced(1, program.size() - 2);
+    else if (program.contains(u' ') || program.contains(u'"'))
+        return std::nullopt;
+    if (!same(QFileInfo(program).fileName(), platformFileName(r.engine)))
+        return std::nullopt;
+    return program;
 }
 
 Status checkDatabaseFile(const QString &path)
@@ -211,96 +160,191 @@ Status checkDatabaseFile(const QString &path)
     return {};
 }
 
-Status checkValue(Kind kind, const QString &name, const QString &text)
+// What a value must hold to be what the registration writes; files are looked
+// at once per batch, however many values name them.
+class Fit
 {
-    switch (kind) {
-    case Kind::Text: return {};
-    case Kind::Library: return checkLibrary(text);
-    case Kind::Engine: return checkEngine(text);
-    case Kind::DatabaseFile: return checkDatabaseFile(text);
-    case Kind::FirebirdDatabase:
-        if (text.startsWith(u'/'))
-            return checkDatabaseFile(text);
-        if (text.indexOf(u':') > 0)
-            return {};
-        return Status::failure(u"Dbname 的值 \"%1\" 既不是数据库文件的绝对路径, 也不是 服务器:数据库"_s.arg(text));
-    case Kind::Empty:
-        if (text.isEmpty())
-            return {};
-        break;
-    case Kind::Installed:
-        if (text == u"installed"_s)
-            return {};
-        break;
+public:
+    explicit Fit(const AccessDriver &access)
+        : m_access(access)
+    {
     }
-    return Status::failure(u"值 \"%1\" 不能是 \"%2\""_s.arg(name, text));
+
+    Status check(const ToolRegistration &r, const ToolValue &v, const RegistryValue &value) const
+    {
+        const bool number = value.type == RegistryValue::Type::Number;
+        const QString text = number ? QString::number(value.number) : value.text;
+        if (number != (v.role == Role::Number))
+            return wrongValue(v.name.isEmpty() ? r.entry : QString(v.name), text);
+        if (v.place == Place::DataSourceList) // "name=driver entry"
+            return same(text, r.entry) ? Status() : wrongValue(r.entry, text);
+        switch (v.role) {
+        case Role::Fixed:
+        case Role::Number:
+            return text == v.text ? Status() : wrongValue(v.name.isEmpty() ? r.entry : QString(v.name), text);
+        case Role::Name:
+        case Role::DbType:
+        case Role::Server: return {};
+        case Role::DatabaseFile: return file(u'D', text, checkDatabaseFile);
+        case Role::FirebirdDatabase:
+            if (text.startsWith(u'/'))
+                return file(u'D', text, checkDatabaseFile);
+            if (text.indexOf(u':') > 0)
+                return {};
+            return Status::failure(u"Dbname 的值 \"%1\" 既不是数据库文件的绝对路径, 也不是 服务器:数据库"_s.arg(text));
+        case Role::Driver:
+        case Role::Setup:
+        case Role::Client:
+            if (!namesLibrary(r, v.role, text, m_access))
+                return notToolLibrary(text);
+            return file(u'L', text, checkLibrary);
+        case Role::Start:
+            if (const std::optional<QString> program = engineOf(r, text))
+                return file(u'L', *program, checkLibrary);
+            return Status::failure(u"Start 的值 \"%1\" 不是数据库引擎加上本工具使用的参数"_s.arg(text));
+        }
+        return wrongValue(QString(v.name), text);
+    }
+
+private:
+    Status file(QChar kind, const QString &path, Status (*checkFile)(const QString &)) const
+    {
+        const QString id = kind + path;
+        auto known = m_files.constFind(id);
+        if (known == m_files.cend())
+            known = m_files.insert(id, checkFile(path));
+        return *known;
+    }
+
+    const AccessDriver &m_access;
+    mutable QHash<QString, Status> m_files;
+};
+
+// The registrations whose data source names this driver, or whose entry this is.
+std::vector<const ToolRegistration *> servedBy(const QString &driver, const AccessDriver &access)
+{
+    std::vector<const ToolRegistration *> out;
+    for (const ToolRegistration *r : toolRegistrations())
+        if (namesLibrary(*r, Role::Driver, driver, access))
+            out.push_back(r);
+    return out;
 }
 
-const Name *find(std::span<const Name> names, const QString &name)
+std::vector<const ToolRegistration *> withEntry(const QString &entry)
 {
-    for (const Name &n : names)
-        if (same(name, n.name))
-            return &n;
+    std::vector<const ToolRegistration *> out;
+    for (const ToolRegistration *r : toolRegistrations())
+        if (!r->entry.isEmpty() && same(entry, r->entry))
+            out.push_back(r);
+    return out;
+}
+
+// The first of the registrations' values in place with name; a list's value
+// (name empty in the table) matches any name.
+const ToolValue *valueOf(const ToolRegistration &r, Place place, const QString &name)
+{
+    for (const std::span<const ToolValue> part : r.parts)
+        for (const ToolValue &v : part)
+            if (v.place == place && (v.name.isEmpty() || same(name, v.name)))
+                return &v;
     return nullptr;
 }
 
-std::span<const Name> familyOf(const QString &driver)
+// Admitted when one of the registrations writes it so: else the first
+// registration's reason, or none writes the name at all.
+Status admit(const std::vector<const ToolRegistration *> &candidates, Place place, const Operation &op,
+             const Fit &fit)
 {
-    const QString file = QFileInfo(driver).fileName();
-    for (const Family &f : families)
-        if (same(file, f.driverFile))
-            return f.names;
-    return fileDatabase;
+    std::optional<Status> first;
+    for (const ToolRegistration *r : candidates) {
+        const ToolValue *v = valueOf(*r, place, op.name);
+        if (!v)
+            continue;
+        if (op.kind == Operation::Kind::DeleteValue)
+            return {};
+        Status s = fit.check(*r, *v, op.value);
+        if (s)
+            return s;
+        if (!first)
+            first = s;
+    }
+    return first ? *first : notWritten(op.key, op.name);
 }
-
-using Operation = RegistryBatch::Operation;
 
 class Checker
 {
 public:
     explicit Checker(const RegistryBatch &batch)
+        : m_fit(m_access)
     {
         // A data source's names follow the driver it names in the same batch.
         for (const Operation &op : batch.operations())
             if (op.kind == Operation::Kind::SetValue && same(op.name, "Driver"_L1))
-                m_drivers.insert(withoutTrailingSeparator(op.key).toCaseFolded(), op.value.text);
+                m_drivers.insert(folded(op.key), op.value.text);
     }
 
     Status check(const Operation &op) const
     {
-        const auto p = place(op.key);
-        if (!p || p->below.contains(QString()))
+        // Control characters reach the system log and every reader's screen.
+        if (hasControl(op.key) || hasControl(op.name))
+            return Status::failure(u"注册表键 \"%1\" 或值的名称含有控制字符"_s.arg(printable(op.key)));
+        const auto w = where(op.key);
+        if (!w || w->below.contains(QString()))
             return Status::failure(u"注册表键 \"%1\" 不是本工具可以修改的键"_s.arg(op.key));
         const bool deletion = op.kind == Operation::Kind::DeleteKey;
-        if (!deletion && p->below.size() > 1)
+        if (!deletion && w->below.size() > 1)
             return Status::failure(u"注册表键 \"%1\" 太深: 这里只有一层键"_s.arg(op.key));
-        if (Status s = checkKeyName(*p, op.key, deletion); !s || deletion)
+        if (Status s = checkKeyName(*w, op.key, deletion); !s || deletion)
             return s;
-        const std::optional<Name> name = admitted(*p, op);
-        if (!name)
-            return Status::failure(u"注册表键 \"%1\" 的值 \"%2\" 不是本工具写的值, 以管理员身份不写入它"_s.arg(op.key, op.name));
-        if (op.kind != Operation::Kind::SetValue)
-            return {};
-        if (name->kind == Kind::Text || name->kind == Kind::Empty || name->kind == Kind::Installed)
-            return checkValue(name->kind, op.name, op.value.text);
-        // A file is looked at once per batch, however many values name it.
-        const QString file = QString::number(int(name->kind)) + u':' + op.value.text;
-        auto known = m_files.constFind(file);
-        if (known == m_files.cend())
-            known = m_files.insert(file, checkValue(name->kind, op.name, op.value.text));
-        return *known;
+        switch (w->area) {
+        case Area::Profile:
+            for (const QLatin1StringView name : profileNames)
+                if (same(op.name, name))
+                    return {};
+            return notWritten(op.key, op.name);
+        case Area::Driver: return admit(withEntry(w->below.front()), Place::DriverEntry, op, m_fit);
+        case Area::DriverList: return admit(withEntry(op.name), Place::DriverList, op, m_fit);
+        case Area::DataSourceList:
+            // "name=driver": the value's name is a data source's.
+            if (Status s = checkDataSourceName(op.name); !s)
+                return s;
+            return admit(op.kind == Operation::Kind::DeleteValue ? all() : withEntry(op.value.text),
+                         Place::DataSourceList, op, m_fit);
+        case Area::DataSource: break;
+        }
+        const auto driver = m_drivers.constFind(folded(op.key));
+        if (driver == m_drivers.cend())
+            return notWritten(op.key, op.name);
+        const auto candidates = servedBy(*driver, m_access);
+        if (candidates.empty())
+            return notToolLibrary(*driver);
+        return admit(candidates, Place::DataSource, op, m_fit);
     }
 
 private:
-    static Status checkKeyName(const Place &p, const QString &key, bool deletion)
+    static QString printable(QString text)
     {
-        const QString &first = p.below.front();
-        switch (p.area) {
+        for (QChar &c : text)
+            if (c.category() == QChar::Other_Control)
+                c = u'?';
+        return text;
+    }
+
+    static std::vector<const ToolRegistration *> all()
+    {
+        const auto r = toolRegistrations();
+        return {r.begin(), r.end()};
+    }
+
+    static Status checkKeyName(const Where &w, const QString &key, bool deletion)
+    {
+        const QString &first = w.below.front();
+        switch (w.area) {
         case Area::Profile:
-            return p.below.size() > 1 ? Status::failure(u"数据库连接名称不能包含 \\ 字符."_s) : Status();
+            return w.below.size() > 1 ? Status::failure(u"数据库连接名称不能包含 \\ 字符."_s) : Status();
         case Area::Driver:
-            if (same(first, "ODBC"_L1))
-                return Status::failure(u"odbcinst.ini 的 [ODBC] 节是驱动程序管理器自己的设置, 助手程序不修改它"_s);
+            if (withEntry(first).empty())
+                return Status::failure(u"驱动程序项 \"%1\" 不是本工具写的驱动程序项, 以管理员身份不修改它"_s.arg(first));
             return {};
         case Area::DataSource: return checkDataSourceName(first);
         case Area::DataSourceList: return deletion ? checkDataSourceName(first) : Status();
@@ -310,30 +354,9 @@ private:
         return {};
     }
 
-    // The entry of the table that admits the value, or nothing.
-    std::optional<Name> admitted(const Place &p, const Operation &op) const
-    {
-        switch (p.area) {
-        case Area::Profile: return optional(find(profile, op.name));
-        case Area::Driver: return optional(find(driverEntry, op.name));
-        case Area::DriverList: return Name{"installed"_L1, Kind::Installed};
-        case Area::DataSourceList:
-            // "name=driver": the value's name is a data source's.
-            if (checkDataSourceName(op.name))
-                return Name{"ODBC Data Sources"_L1, Kind::Text};
-            return std::nullopt;
-        case Area::DataSource: break;
-        }
-        const auto driver = m_drivers.constFind(withoutTrailingSeparator(op.key).toCaseFolded());
-        if (driver == m_drivers.cend())
-            return std::nullopt;
-        return optional(find(familyOf(*driver), op.name));
-    }
-
-    static std::optional<Name> optional(const Name *n) { return n ? std::optional<Name>(*n) : std::nullopt; }
-
+    AccessDriver m_access;
+    Fit m_fit;
     QHash<QString, QString> m_drivers; // folded data-source key -> driver
-    mutable QHash<QString, Status> m_files; // kind and path -> its outcome
 };
 
 } // namespace
@@ -347,6 +370,44 @@ Status checkRootBatch(const RegistryBatch &batch)
     for (const Operation &op : batch.operations())
         if (Status s = checker.check(op); !s)
             return s;
+    return {};
+}
+
+Status checkKeptValues(const std::vector<DataSourceAfter> &sources)
+{
+    // Every name root may ever write into a data source, once.
+    static const QStringList names = [] {
+        QStringList all;
+        for (const ToolRegistration *r : toolRegistrations())
+            for (const std::span<const ToolValue> part : r->parts)
+                for (const ToolValue &v : part)
+                    if (v.place == Place::DataSource && !all.contains(QString(v.name), Qt::CaseInsensitive))
+                        all.append(v.name);
+        return all;
+    }();
+    const AccessDriver access;
+    const Fit fit(access);
+    for (const DataSourceAfter &source : sources) {
+        const auto candidates = servedBy(source.driver, access);
+        for (const QString &name : names) {
+            const std::optional<QString> text = source.read(name);
+            if (!text)
+                continue;
+            const auto kept = std::find_if(candidates.begin(), candidates.end(), [&](const ToolRegistration *c) {
+                const ToolValue *own = valueOf(*c, Place::DataSource, name);
+                if (!own)
+                    return false;
+                // The files hold text; a number of the table reads back in decimal.
+                const RegistryValue value = own->role == Role::Number
+                    ? RegistryValue{RegistryValue::Type::Number, {}, text->toUInt()}
+                    : RegistryValue{RegistryValue::Type::String, *text, 0};
+                return fit.check(*c, *own, value).ok();
+            });
+            if (kept == candidates.end())
+                return Status::failure(u"数据源 \"%1\" 已有的值 \"%2\" 不是驱动程序 \"%3\" 的值, 以管理员身份不写入: 请先删除这个数据源"_s.arg(
+                    source.key, name, source.driver));
+        }
+    }
     return {};
 }
 

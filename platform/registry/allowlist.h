@@ -2,6 +2,10 @@
 
 #include "platform/registry/registry.h"
 
+#include <functional>
+#include <optional>
+#include <vector>
+
 namespace platform {
 
 // More operations than any batch of the tools holds (an import of thousands
@@ -11,11 +15,31 @@ constexpr qsizetype maxBatchOperations = 50000;
 // What root writes for anyone, the root helper and a tool committing as root
 // alike: only the keys the tools write (data sources, driver entries, the
 // manager's profiles), with names the windows accept, and in each only the
-// value names the tools write, compared without case. A data source's names
-// are those of the driver library it names. Values that name a library or a
-// program must be files only root can change, an engine's command line holds
-// the engine and the loader's switches only, and a database file must exist.
+// value names the tools write (their registrations' tables), compared as the
+// driver manager compares names (ASCII letters without case), with the
+// values they write. A data source's names are those of the registrations
+// whose driver library it names; a driver library is one a registration
+// names (its file name), or the Access driver of root's own settings. Values
+// that name a library or a program must be files only root can change, an
+// engine's command line holds the registration's engine and switches only,
+// and a database file must exist. No key or value name holds a control
+// character.
 // The first refused operation refuses the whole batch, named in the reason.
 Status checkRootBatch(const RegistryBatch &batch);
+
+// A data source whose Driver a batch sets, as the batch leaves it: its key,
+// the new driver, and its values by name.
+struct DataSourceAfter
+{
+    QString key;
+    QString driver;
+    std::function<std::optional<QString>(const QString &)> read;
+};
+
+// Whether every value each such data source holds afterwards is one its new
+// driver's registrations write, as checkRootBatch admits it. Only names root
+// may ever write into a data source are looked at: no others can have come
+// through root.
+Status checkKeptValues(const std::vector<DataSourceAfter> &sources);
 
 } // namespace platform

@@ -1,10 +1,12 @@
 #include "platform/registry/environment.h"
 
+#include "platform/registry/registry.h"
 #include "platform/registry/trust.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -12,23 +14,13 @@ using namespace Qt::StringLiterals;
 namespace platform {
 namespace {
 
-const Trust configFolder{Trust::Target::Folder, true, false, false};
-
-// A file that need not exist yet: its folder, or the nearest folder above
-// that exists, where it would be made.
+// A file root writes, checked as the registry will name it: it need not
+// exist yet when only root could make it.
 Status fileOfKind(const QString &path, QStringView extension)
 {
     if (!path.endsWith(extension))
         return Status::failure(u"不是 %1 文件"_s.arg(extension));
-    QString folder = QDir::cleanPath(path);
-    do
-        folder = QFileInfo(folder).path();
-    while (folder != u"/"_s && !QFileInfo::exists(folder));
-    if (Status s = checkRootOnly(folder, configFolder); !s)
-        return s;
-    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-        return checkRootOnly(path, {Trust::Target::File, true, false, false});
-    return {};
+    return checkRootOnly(path, {Trust::Target::File, true, false, false, true});
 }
 
 Status refused(const char *variable, const QString &path, const Status &why)
@@ -37,52 +29,60 @@ Status refused(const char *variable, const QString &path, const Status &why)
         QLatin1String(variable), path, why.reason()));
 }
 
+// A folder root reads settings from or makes temporary files in; one that
+// does not exist is not read.
+Status folderToRead(const QString &path, bool mayBeMissing)
+{
+    struct stat st;
+    if (mayBeMissing && ::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT)
+        return {};
+    return checkRootOnly(path, {Trust::Target::Folder, true, true, false});
+}
+
 } // namespace
 
 Status checkRootEnvironment()
 {
     if (::geteuid() != 0)
         return {};
+    // The very names the registry will open.
+    const Registry::Files files = Registry::Files::fromEnvironment();
     const QString sysini = qEnvironmentVariable("ODBCSYSINI");
     const QString odbcinst = qEnvironmentVariable("ODBCINSTINI");
     if (!sysini.isEmpty()) {
-        const QDir folder(sysini);
-        Status s = checkRootOnly(QDir::cleanPath(sysini), configFolder);
-        for (const QString &file : {u"odbc.ini"_s, odbcinst.isEmpty() ? u"odbcinst.ini"_s : QString()})
-            if (s && !file.isEmpty())
-                s = fileOfKind(folder.filePath(file), u".ini");
+        Status s = checkRootOnly(sysini, {Trust::Target::Folder, true, false, false, true});
+        if (s)
+            s = fileOfKind(files.odbcIni, u".ini");
+        if (s && odbcinst.isEmpty())
+            s = fileOfKind(files.odbcinstIni, u".ini");
         if (!s)
             return refused("ODBCSYSINI", sysini, s);
     }
     if (!odbcinst.isEmpty()) {
         // The driver manager joins it to ODBCSYSINI: a file name, nothing more.
-        Status s = odbcinst.contains(u'/') ? Status::failure(u"不是单独的文件名"_s)
-                                           : fileOfKind(QDir(sysini.isEmpty() ? u"/etc"_s : sysini).filePath(odbcinst),
-                                                        u".ini");
+        const Status s = odbcinst.contains(u'/') ? Status::failure(u"不是单独的文件名"_s)
+                                                 : fileOfKind(files.odbcinstIni, u".ini");
         if (!s)
             return refused("ODBCINSTINI", odbcinst, s);
     }
+    if (const QString odbcini = qEnvironmentVariable("ODBCINI"); !odbcini.isEmpty())
+        if (Status s = fileOfKind(odbcini, u".ini"); !s)
+            return refused("ODBCINI", odbcini, s);
+    if (!qEnvironmentVariable("NORVIX_REGISTRY").isEmpty())
+        if (Status s = fileOfKind(files.store, u".reg"); !s)
+            return refused("NORVIX_REGISTRY", files.store, s);
     const struct
     {
         const char *variable;
-        QStringView extension;
-    } files[] = {{"ODBCINI", u".ini"}, {"NORVIX_REGISTRY", u".reg"}};
-    for (const auto &f : files) {
+        bool settings; // a settings folder: one that is missing is not read
+        bool list;
+    } folders[] = {{"TMPDIR", false, false}, {"XDG_CONFIG_HOME", true, false}, {"XDG_CONFIG_DIRS", true, true}};
+    for (const auto &f : folders) {
         const QString value = qEnvironmentVariable(f.variable);
-        if (!value.isEmpty())
-            if (Status s = fileOfKind(value, f.extension); !s)
-                return refused(f.variable, value, s);
+        for (const QString &folder : f.list ? value.split(u':', Qt::SkipEmptyParts) : QStringList{value})
+            if (Status s = folder.isEmpty() ? Status() : folderToRead(folder, f.settings); !s)
+                return refused(f.variable, folder, s);
     }
-    const Trust folder{Trust::Target::Folder, true, true, false};
-    for (const char *variable : {"TMPDIR", "XDG_CONFIG_HOME"}) {
-        const QString value = qEnvironmentVariable(variable);
-        if (!value.isEmpty())
-            if (Status s = checkRootOnly(QDir::cleanPath(value), folder); !s)
-                return refused(variable, value, s);
-    }
-    for (const QString &value : qEnvironmentVariable("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts))
-        if (Status s = checkRootOnly(QDir::cleanPath(value), folder); !s)
-            return refused("XDG_CONFIG_DIRS", value, s);
     return {};
 }
 

@@ -178,6 +178,11 @@ Status replaceFile(const QString &path, const QByteArray &bytes, std::optional<i
     QString target = path;
     struct stat st;
     bool exists = ::lstat(native(path).constData(), &st) == 0;
+    // Root follows no link and takes no one else's file for its own: either
+    // would let the one who made it choose what root replaces, or who may
+    // read what root writes.
+    if (exists && ::geteuid() == 0 && (S_ISLNK(st.st_mode) || st.st_uid != 0))
+        return Status::failure(QStringLiteral("%1 是符号链接或不属于 root, 以管理员身份不会写入").arg(path));
     if (exists && S_ISLNK(st.st_mode)) {
         target = QFileInfo(path).canonicalFilePath();
         if (target.isEmpty() || ::stat(native(target).constData(), &st) != 0)

@@ -48,7 +48,8 @@ Status mayReplace(const QString &path);
 
 // Replaces the file in one step: readers see the old or the new content, never
 // a mix, even if the process dies half-way. An existing file keeps its owner,
-// group and mode, and a symbolic link stays a link to the replaced file. A file
+// group and mode, and a symbolic link stays a link to the replaced file; as
+// root, a link or a file of another user is refused instead. A file
 // that does not exist yet is created with newFilePermissions (octal mode) when
 // given. The new content is written to "<file>.new" first; only the holder of
 // the file's lock writes, so a killed writer's leftover is simply replaced.

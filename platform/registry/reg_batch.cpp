@@ -43,7 +43,7 @@ std::optional<QByteArray> batchToReg(const RegistryBatch &batch, QString *reason
             open = nullptr;
             continue;
         }
-        if (!open || open->compare(op.key, Qt::CaseInsensitive) != 0)
+        if (!open || *open != op.key) // the key exactly as the batch names it
             out += QStringLiteral("\n[%1]\n").arg(op.key);
         open = &op.key;
         out += regQuoted(op.name) + QLatin1Char('=');

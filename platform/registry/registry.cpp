@@ -65,10 +65,11 @@ QString environmentOr(const char *name, const QString &fallback)
     return value.isEmpty() ? fallback : value;
 }
 
-// Whether the key is the prefix key or lies below it.
+// Whether the key is the prefix key or lies below it, names compared as the
+// driver manager compares them (ASCII letters without case).
 bool startsWithKey(QStringView key, QStringView prefix)
 {
-    return key.startsWith(prefix, Qt::CaseInsensitive)
+    return key.size() >= prefix.size() && sameIniName(key.first(prefix.size()).toString(), prefix.toString())
         && (key.size() == prefix.size() || key[prefix.size()] == QLatin1Char('\\'));
 }
 
@@ -288,32 +289,85 @@ Status Registry::commit(const RegistryBatch &batch)
         edited[file] = doc->clone();
     }
 
-    for (size_t i = 0; i < routes.size(); ++i) {
-        const Op &op = batch.operations()[i];
-        RegistryDocument &doc = *edited[routes[i].file];
-        const Status s = op.kind == Op::Kind::SetValue      ? doc.setValue(routes[i].path, op.name, op.value)
-                         : op.kind == Op::Kind::DeleteValue ? doc.removeValue(routes[i].path, op.name)
-                                                            : doc.removeKey(routes[i].path);
-        if (!s)
+    for (size_t i = 0; i < routes.size(); ++i)
+        if (Status s = apply(*edited[routes[i].file], routes[i].path, batch.operations()[i]); !s)
             return s;
-    }
+    if (m_checkAsRoot && ::geteuid() == 0)
+        if (Status s = checkKeptValues(batch, routes, edited); !s)
+            return s;
 
     // What is referred to lands first: a crash between two replaces may leave an
-    // unused driver entry, never a data source whose driver is missing.
+    // unused driver entry, never a data source whose driver is missing. So
+    // driver entries a batch removes go last, after the data sources that
+    // no longer name them: the drivers file is replaced twice then.
     std::stable_sort(files.begin(), files.end(), [](auto *a, auto *b) { return a->replaceRank() < b->replaceRank(); });
+    std::vector<std::pair<StoredFile *, std::unique_ptr<RegistryDocument>>> steps;
+    StoredFile *drivers = m_stored[1].get();
+    const bool removesDrivers = std::any_of(routes.begin(), routes.end(), [&](const Route &r) {
+        return r.file == drivers && batch.operations()[size_t(&r - routes.data())].kind != Op::Kind::SetValue;
+    });
     for (StoredFile *file : files) {
-        const QByteArray bytes = edited[file]->serialize();
+        if (file != drivers || !removesDrivers || !edited.count(m_stored[0].get())) {
+            steps.emplace_back(file, std::move(edited[file]));
+            continue;
+        }
+        auto additions = current(*file, QString(), nullptr)->clone();
+        for (size_t i = 0; i < routes.size(); ++i)
+            if (routes[i].file == file && batch.operations()[i].kind == Op::Kind::SetValue)
+                apply(*additions, routes[i].path, batch.operations()[i]);
+        steps.emplace_back(file, std::move(additions));
+    }
+    if (removesDrivers && edited.count(m_stored[0].get()) && edited.count(drivers))
+        steps.emplace_back(drivers, std::move(edited[drivers]));
+
+    // Nothing is written when a file would grow past what the tools read back.
+    std::vector<QByteArray> contents;
+    for (const auto &[file, doc] : steps) {
+        contents.push_back(doc->serialize());
+        if (contents.back().size() > maxStoredFileBytes)
+            return Status::failure(QStringLiteral("写入后 %1 将有 %2 字节, 超过本工具能读取的 %3 字节; 没有写入任何文件")
+                                       .arg(file->path, QString::number(contents.back().size()),
+                                            QString::number(maxStoredFileBytes)));
+    }
+    for (size_t i = 0; i < steps.size(); ++i) {
+        StoredFile *file = steps[i].first;
+        const QByteArray &bytes = contents[i];
         if (bytes == file->serialized)
             continue; // nothing changed: leave the file as it is
         // The store holds encoded credentials: only its owner may read it.
         const auto mode = file->format == StoredFile::Format::Store ? std::optional<int>(0600) : std::nullopt;
         if (Status s = replaceFile(file->path, bytes, mode); !s)
             return s;
-        file->document = std::move(edited[file]);
+        file->document = std::move(steps[i].second);
         file->serialized = bytes;
         file->stamp = fileStamp(file->path);
     }
     return {};
+}
+
+Status Registry::apply(RegistryDocument &doc, const QStringList &path, const RegistryBatch::Operation &op)
+{
+    using Op = RegistryBatch::Operation;
+    return op.kind == Op::Kind::SetValue      ? doc.setValue(path, op.name, op.value)
+           : op.kind == Op::Kind::DeleteValue ? doc.removeValue(path, op.name)
+                                              : doc.removeKey(path);
+}
+
+Status Registry::checkKeptValues(const RegistryBatch &batch, const std::vector<Route> &routes,
+                                 const std::map<StoredFile *, std::unique_ptr<RegistryDocument>> &edited)
+{
+    std::vector<DataSourceAfter> sources;
+    for (size_t i = 0; i < routes.size(); ++i) {
+        const RegistryBatch::Operation &op = batch.operations()[i];
+        const Route &r = routes[i];
+        if (op.kind != RegistryBatch::Operation::Kind::SetValue || r.file != m_stored[0].get() || r.path.size() != 1
+            || !sameIniName(op.name, QStringLiteral("Driver")))
+            continue;
+        const RegistryDocument *doc = edited.at(r.file).get();
+        const QStringList path = r.path;
+        sources.push_back({op.key, op.value.text, [doc, path](const QString &name) { return doc->stringValue(path, name); }});
+    }
+    return platform::checkKeptValues(sources);
 }
 
 } // namespace platform

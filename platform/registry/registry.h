@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -119,6 +120,11 @@ private:
         QStringList path; // below the file's root
     };
     std::optional<Route> route(const QString &key, QString *reason);
+    static Status apply(RegistryDocument &doc, const QStringList &path, const RegistryBatch::Operation &op);
+    // As root: a data source whose Driver the batch sets keeps only values of
+    // its new driver (checkKeptValues), as the edited documents hold them.
+    Status checkKeptValues(const RegistryBatch &batch, const std::vector<Route> &routes,
+                           const std::map<StoredFile *, std::unique_ptr<RegistryDocument>> &edited);
     // The file's document as it reads now; of a store only the helper reads,
     // as much as reading key needs.
     const RegistryDocument *current(StoredFile &file, const QString &key, QString *reason);

@@ -2,6 +2,7 @@
 
 #include "platform/registry/descriptor.h"
 
+#include <QByteArrayList>
 #include <QFile>
 
 #include <cerrno>
@@ -17,52 +18,32 @@ using namespace Qt::StringLiterals;
 namespace platform {
 namespace {
 
-// What one component is; called for each, from "/" down to the target.
-using Visit = Status (*)(const struct stat &st, bool target, const Trust *trust);
+// As many links as the kernel follows in one path.
+constexpr int maxLinks = 40;
 
-// Opens every component with O_NOFOLLOW, so a symbolic link (and /proc's
-// magic links, which are links too) anywhere is seen as the link it is.
-Status walk(const QString &path, Visit visit, const Trust *trust, Descriptor &fd)
+bool isSticky(const struct stat &st)
 {
-    if (!path.startsWith(u'/'))
-        return Status::failure(u"不是绝对路径"_s);
-    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
-    if (parts.contains(u"."_s) || parts.contains(u".."_s))
-        return Status::failure(u"路径中有 . 或 .."_s);
-    fd.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    for (qsizetype i = -1; i < parts.size(); ++i) {
-        if (i >= 0) {
-            const int next = ::openat(fd.get(), QFile::encodeName(parts[i]).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-            if (next < 0)
-                return Status::failure(errno == ENOENT ? u"不存在"_s : u"无法打开"_s);
-            fd.reset(next);
-        }
-        struct stat st;
-        struct statfs fs;
-        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || ::fstatfs(fd.get(), &fs) != 0)
-            return Status::failure(u"无法打开"_s);
-        if (S_ISLNK(st.st_mode))
-            return Status::failure(u"经过符号链接"_s);
-        if (fs.f_type == PROC_SUPER_MAGIC)
-            return Status::failure(u"位于 /proc 之中"_s);
-        const bool target = i == parts.size() - 1;
-        if (!target && !S_ISDIR(st.st_mode))
-            return Status::failure(u"路径中有一部分不是文件夹"_s);
-        if (Status s = visit(st, target, trust); !s)
-            return s;
-    }
-    return {};
+    return S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
 }
 
-Status rootOnly(const struct stat &st, bool target, const Trust *trust)
+// A folder where root alone decides what each name leads to.
+bool rootOnlyFolder(const struct stat &st)
 {
+    return S_ISDIR(st.st_mode) && st.st_uid == 0 && !(st.st_mode & (S_IWGRP | S_IWOTH)) && !isSticky(st);
+}
+
+// What one object on the way must be; trust null: anything (a plain walk).
+Status visit(const struct stat &st, bool target, const Trust *trust)
+{
+    if (!trust)
+        return {};
     const bool wantFile = trust->target == Trust::Target::File;
     if (target && (wantFile ? !S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode)))
         return Status::failure(wantFile ? u"不是普通文件"_s : u"不是文件夹"_s);
     if (st.st_uid != 0)
         return Status::failure(u"它或它上面的文件夹不属于 root"_s);
     // Others may write a sticky folder, but not replace what root has there.
-    const bool sticky = S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
+    const bool sticky = isSticky(st);
     if (sticky && target && !trust->stickyTarget)
         return Status::failure(u"是粘滞位文件夹, 其他用户可以在里面创建文件"_s);
     if (sticky && !target && !trust->stickyAbove)
@@ -72,30 +53,139 @@ Status rootOnly(const struct stat &st, bool target, const Trust *trust)
     return {};
 }
 
-Status plain(const struct stat &st, bool target, const Trust *)
+// The path's components, each taken in turn as the kernel takes them, with
+// the links it follows spliced in.
+class Walk
 {
-    if (target && !S_ISREG(st.st_mode))
-        return Status::failure(u"不是普通文件"_s);
-    return {};
-}
+public:
+    explicit Walk(const Trust *trust)
+        : m_trust(trust)
+    {
+    }
+
+    Status run(const QString &path)
+    {
+        if (!path.startsWith(u'/'))
+            return Status::failure(u"不是绝对路径"_s);
+        m_pending = QFile::encodeName(path).split('/');
+        if (Status s = enterRoot(); !s)
+            return s;
+        int links = 0;
+        while (!m_pending.isEmpty()) {
+            const QByteArray name = m_pending.takeFirst();
+            if (name.isEmpty() || name == ".") {
+                // "x/" and "x/." name x itself, and only when it is a folder.
+                if (!S_ISDIR(m_folder.st_mode))
+                    return Status::failure(u"路径中有一部分不是文件夹"_s);
+                if (Status s = m_pending.isEmpty() ? visit(m_folder, true, m_trust) : Status(); !s)
+                    return s;
+                continue;
+            }
+            const int next = ::openat(m_fd.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0)
+                return missing(errno);
+            Descriptor entry(next);
+            struct stat st;
+            if (Status s = examine(entry.get(), &st); !s)
+                return s;
+            if (S_ISLNK(st.st_mode)) {
+                if (++links > maxLinks)
+                    return Status::failure(u"符号链接层数过多"_s);
+                if (Status s = follow(name, st); !s)
+                    return s;
+                continue;
+            }
+            if (Status s = visit(st, isLast(), m_trust); !s)
+                return s;
+            if (!isLast() && !S_ISDIR(st.st_mode))
+                return Status::failure(u"路径中有一部分不是文件夹"_s);
+            m_fd.reset(entry.get() >= 0 ? ::dup(entry.get()) : -1);
+            m_folder = st;
+        }
+        return {};
+    }
+
+    // The last object reached: the target once run has succeeded.
+    const struct stat &reached() const { return m_folder; }
+
+private:
+    bool isLast() const { return m_pending.isEmpty(); }
+
+    Status enterRoot()
+    {
+        m_fd.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat st;
+        if (Status s = examine(m_fd.get(), &st); !s)
+            return s;
+        m_folder = st;
+        return visit(st, isLast(), m_trust);
+    }
+
+    // The object's state, refused where no path of root's may lead.
+    Status examine(int fd, struct stat *st) const
+    {
+        struct statfs fs;
+        if (fd < 0 || ::fstat(fd, st) != 0 || ::fstatfs(fd, &fs) != 0)
+            return Status::failure(u"无法打开"_s);
+        if (fs.f_type == PROC_SUPER_MAGIC)
+            return Status::failure(u"位于 /proc 之中"_s);
+        struct statvfs vfs;
+        if (m_trust && m_trust->suidMount && (::fstatvfs(fd, &vfs) != 0 || (vfs.f_flag & ST_NOSUID)))
+            return Status::failure(u"位于以 nosuid 挂载的文件系统上 (用户可以挂载的那种)"_s);
+        return {};
+    }
+
+    // A link root alone can have made or changed leads on to its target.
+    Status follow(const QByteArray &name, const struct stat &link)
+    {
+        if (link.st_uid != 0 || !rootOnlyFolder(m_folder))
+            return Status::failure(u"经过 root 以外的用户可以修改的符号链接"_s);
+        QByteArray target(link.st_size > 0 ? link.st_size + 1 : PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlinkat(m_fd.get(), name.constData(), target.data(), size_t(target.size()));
+        if (n <= 0 || n >= target.size())
+            return Status::failure(u"无法读取符号链接"_s);
+        target.truncate(n);
+        const QByteArrayList parts = target.split('/');
+        for (qsizetype i = parts.size() - 1; i >= 0; --i)
+            m_pending.prepend(parts[i]);
+        if (target.startsWith('/'))
+            return enterRoot();
+        return {};
+    }
+
+    // What a name that is not there means for the walk.
+    Status missing(int err) const
+    {
+        if (err != ENOENT)
+            return Status::failure(u"无法打开"_s);
+        if (m_trust && m_trust->mayBeMissing && rootOnlyFolder(m_folder))
+            return {};
+        if (m_trust && m_trust->mayBeMissing && isSticky(m_folder))
+            return Status::failure(u"不存在, 而其他用户可以在它所在的粘滞位文件夹里创建它"_s);
+        return Status::failure(u"不存在"_s);
+    }
+
+    const Trust *m_trust;
+    QByteArrayList m_pending;
+    Descriptor m_fd; // the folder reached
+    struct stat m_folder = {};
+};
 
 } // namespace
 
 Status checkRootOnly(const QString &path, const Trust &trust)
 {
-    Descriptor target;
-    if (Status s = walk(path, rootOnly, &trust, target); !s)
-        return s;
-    struct statvfs vfs;
-    if (trust.suidMount && (::fstatvfs(target.get(), &vfs) != 0 || (vfs.f_flag & ST_NOSUID)))
-        return Status::failure(u"位于以 nosuid 挂载的文件系统上 (用户可以挂载的那种)"_s);
-    return {};
+    return Walk(&trust).run(path);
 }
 
 Status checkPlainFile(const QString &path)
 {
-    Descriptor target;
-    return walk(path, plain, nullptr, target);
+    Walk walk(nullptr);
+    if (Status s = walk.run(path); !s)
+        return s;
+    if (!S_ISREG(walk.reached().st_mode))
+        return Status::failure(u"不是普通文件"_s);
+    return {};
 }
 
 bool onlyRootCanChange(const QString &path)

@@ -17,20 +17,26 @@ struct Trust
     bool stickyAbove = false;
     // Whether the target may itself be a sticky folder (TMPDIR=/tmp).
     bool stickyTarget = false;
-    // Whether the target's file system must allow set-user-ID programs: the
-    // mounts a user may make (removable media, images, FUSE) do not.
+    // Whether every file system on the way must allow set-user-ID programs:
+    // the mounts a user may make (removable media, images, FUSE) do not.
     bool suidMount = false;
+    // Whether the target may not exist yet: then only root could ever make it
+    // when every folder that exists on its way is root's and not sticky.
+    bool mayBeMissing = false;
 };
 
 // Whether no one but root can have put the target there, as the path is
-// written: it is absolute, every component is reached without following a
-// link (symbolic or /proc's), the target and every folder above it belong to
-// root and no one else may write them, within what trust allows. The failure
-// says what is wrong, without naming the path.
+// written: it is absolute, each component is taken in turn from "/" (".."
+// included, as the kernel takes it), the target and every folder reached
+// belong to root and no one else may write them, within what trust allows.
+// A symbolic link is followed only when it is root's in a folder of root's
+// that no one else may write (a sticky one included), and its target is
+// checked the same way; /proc and its magic links are never entered. The
+// failure says what is wrong, without naming the path.
 Status checkRootOnly(const QString &path, const Trust &trust);
 
-// Whether the path names an existing regular file reached without following a
-// link in any component.
+// Whether the path names an existing regular file, each component taken in
+// turn from "/", following only the symbolic links checkRootOnly follows.
 Status checkPlainFile(const QString &path);
 
 // checkRootOnly for a file or a folder with sticky folders above allowed: the

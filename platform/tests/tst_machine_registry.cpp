@@ -38,8 +38,8 @@ private slots:
     void writesGoThroughTheHelper()
     {
         Sandbox box;
-        QVERIFY(box.writeFile(u"lib/libsale.so"_s, "\x7f" "ELF"));
-        const QString driver = box.path(u"lib/libsale.so"_s);
+        QVERIFY(box.writeFile(u"lib/libDB2CLI.so"_s, "\x7f" "ELF"));
+        const QString driver = box.path(u"lib/libDB2CLI.so"_s);
         auto registry = throughTheHelper(box, box.store());
         platform::RegistryBatch batch;
         batch.setString(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\SALE1"_s, u"DatabaseName"_s, u"SALE1"_s);

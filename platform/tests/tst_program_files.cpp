@@ -1,4 +1,4 @@
-#include "platform/program_files.h"
+#include "platform/registry/program_files.h"
 
 #include <QtTest>
 

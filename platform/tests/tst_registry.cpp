@@ -1,6 +1,7 @@
 #include "platform/registry/registry.h"
 #include "tests/support/sandbox.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -93,6 +94,9 @@ private slots:
     void lockFileHasTheWritersRights();
     void changesByOthersAreSeen();
     void keysOutsideTheMachineAreRefused();
+    void aStopHalfWayLeavesNoDataSourceWithoutItsDriver_data();
+    void aStopHalfWayLeavesNoDataSourceWithoutItsDriver();
+    void aFileTooLargeToReadBackIsNeverWritten();
 };
 
 void tst_Registry::stringRoundTrip()
@@ -859,7 +863,14 @@ void tst_Registry::replaceKeepsModeAndLink()
     QVERIFY(QDir().mkpath(box.odbcDir()));
     QVERIFY(QFile::link(box.path(QStringLiteral("shared/odbc.ini")), box.odbcIni()));
     Registry reg;
-    QVERIFY(reg.setString(dsnRoot + QStringLiteral("Sales"), QStringLiteral("Driver"), QStringLiteral("y")).ok());
+    const auto status = reg.setString(dsnRoot + QStringLiteral("Sales"), QStringLiteral("Driver"), QStringLiteral("y"));
+    if (::geteuid() == 0) {
+        // Root writes through no link: whoever made it would choose what root replaces.
+        QCOMPARE(status.reason(), QStringLiteral("%1 是符号链接或不属于 root, 以管理员身份不会写入").arg(box.odbcIni()));
+        QCOMPARE(box.readFile(QStringLiteral("shared/odbc.ini")), QByteArray("[Sales]\nDriver=x\n"));
+        return;
+    }
+    QVERIFY(status.ok());
     QVERIFY(QFileInfo(box.odbcIni()).isSymLink());
     QCOMPARE(box.readFile(QStringLiteral("shared/odbc.ini")), QByteArray("[Sales]\nDriver=y\n"));
     QCOMPARE(QFileInfo(box.path(QStringLiteral("shared/odbc.ini"))).permissions() & 0x7077,
@@ -952,4 +963,64 @@ void tst_Registry::keysOutsideTheMachineAreRefused()
 }
 
 QTEST_GUILESS_MAIN(tst_Registry)
+// odbc.ini's replace fails (its temporary name is taken by a folder), as if
+// the writer were killed between the two replaces: whatever landed first,
+// every data source still has its driver entry.
+void tst_Registry::aStopHalfWayLeavesNoDataSourceWithoutItsDriver_data()
+{
+    QTest::addColumn<bool>("removes"); // the batch removes the entry with its data source; else adds both
+    QTest::addColumn<QByteArray>("odbcinstAfter");
+    QTest::newRow("adding a driver and its data source") << false << QByteArray("[Old]\nDriver=/opt/old.so\n\n[New]\nDriver=/opt/new.so\n");
+    QTest::newRow("removing a driver and its data source") << true << QByteArray("[Old]\nDriver=/opt/old.so\n");
+}
+
+void tst_Registry::aStopHalfWayLeavesNoDataSourceWithoutItsDriver()
+{
+    QFETCH(bool, removes);
+    QFETCH(QByteArray, odbcinstAfter);
+    Sandbox box;
+    const QByteArray odbcIni = "[SALE1]\nDriver=/opt/old.so\n";
+    QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), odbcIni));
+    QVERIFY(box.writeFile(QStringLiteral("odbc/odbcinst.ini"), "[Old]\nDriver=/opt/old.so\n"));
+    QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini.new/taken"), {}));
+    const QString drivers = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\");
+    RegistryBatch batch;
+    if (removes) {
+        batch.deleteKey(dsnRoot + QStringLiteral("SALE1"));
+        batch.deleteKey(drivers + QStringLiteral("Old"));
+    } else {
+        batch.setString(dsnRoot + QStringLiteral("SALE2"), QStringLiteral("Driver"), QStringLiteral("/opt/new.so"));
+        batch.setString(drivers + QStringLiteral("New"), QStringLiteral("Driver"), QStringLiteral("/opt/new.so"));
+    }
+    Registry reg;
+    QVERIFY(!reg.commit(batch).ok());
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")), odbcIni);
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbcinst.ini")), odbcinstAfter);
+    // Once odbc.ini can be replaced, the batch lands whole.
+    QVERIFY(QDir(box.path(QStringLiteral("odbc/odbc.ini.new"))).removeRecursively());
+    QVERIFY(Registry().commit(batch).ok());
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbcinst.ini")),
+             removes ? QByteArray() : QByteArray("[Old]\nDriver=/opt/old.so\n\n[New]\nDriver=/opt/new.so\n"));
+}
+
+// A file the tools could no longer read would stop every later commit.
+void tst_Registry::aFileTooLargeToReadBackIsNeverWritten()
+{
+    Sandbox box;
+    const QByteArray store = "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Big]\n\"v\"=\""
+        + QByteArray(64 * 1024 * 1024 - 200, 'a') + "\"\n";
+    QVERIFY(box.writeFile(QStringLiteral("registry.reg"), store));
+    QVERIFY(box.writeFile(QStringLiteral("odbc/odbcinst.ini"), "[Old]\nDriver=/opt/old.so\n"));
+    RegistryBatch batch;
+    batch.setString(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\New"), QStringLiteral("Driver"),
+                    QStringLiteral("/opt/new.so"));
+    batch.setString(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Big"), QStringLiteral("w"), QString(300, u'b'));
+    const auto status = Registry().commit(batch);
+    QVERIFY2(status.reason().startsWith(QStringLiteral("写入后 %1 将有 6710").arg(box.store()))
+                 && status.reason().endsWith(QStringLiteral(" 字节, 超过本工具能读取的 67108864 字节; 没有写入任何文件")),
+             qPrintable(status.reason()));
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbcinst.ini")), QByteArray("[Old]\nDriver=/opt/old.so\n"));
+    QCOMPARE(box.readFile(QStringLiteral("registry.reg")).size(), store.size());
+}
+
 #include "tst_registry.moc"

@@ -317,8 +317,10 @@ void tst_RegistryProcesses::rootCommitsCheckTheEnvironmentEachTime()
     QVERIFY(registry.setString(profile, QStringLiteral("DB_Name"), QStringLiteral("a")).ok());
     QVERIFY(QDir().rename(folder, box.path(QStringLiteral("moved"))));
     QVERIFY(QFile::link(box.path(QStringLiteral("moved")), folder));
+    QCOMPARE(::lchown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
     const auto status = registry.setString(profile, QStringLiteral("DB_Name"), QStringLiteral("b"));
-    QCOMPARE(status.reason(), QStringLiteral("以管理员身份运行时不使用环境变量 NORVIX_REGISTRY 指定的位置 \"%1/registry.reg\": 经过符号链接")
+    QCOMPARE(status.reason(), QStringLiteral("以管理员身份运行时不使用环境变量 NORVIX_REGISTRY 指定的位置 \"%1/registry.reg\": "
+                                             "经过 root 以外的用户可以修改的符号链接")
                                   .arg(folder));
     // A value the tools never write is refused as well.
     QVERIFY(QFile::remove(folder) && QDir().rename(box.path(QStringLiteral("moved")), folder));
@@ -334,14 +336,21 @@ void tst_RegistryProcesses::replaceKeepsTheOwner()
     Sandbox box;
     QVERIFY(box.writeFile(QStringLiteral("odbc/odbc.ini"), "[Sales]\nDriver=x\n"));
     const QByteArray path = QFile::encodeName(box.odbcIni());
-    QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+    QCOMPARE(::chown(path.constData(), 0, 65534), 0);
     QCOMPARE(::chmod(path.constData(), 0640), 0);
     QVERIFY(Registry().setString(sourcesRoot + QStringLiteral("\\Sales"), QStringLiteral("Driver"), QStringLiteral("y")).ok());
     const struct stat st = statOf(box.odbcIni());
-    QCOMPARE(st.st_uid, uid_t(65534));
+    QCOMPARE(st.st_uid, uid_t(0));
     QCOMPARE(st.st_gid, gid_t(65534));
     QCOMPARE(st.st_mode & 07777, mode_t(0640));
     QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")), QByteArray("[Sales]\nDriver=y\n"));
+    // Another user's file is not root's to rewrite: its owner could read, or
+    // have chosen, what root would put there.
+    QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+    QCOMPARE(Registry().setString(sourcesRoot + QStringLiteral("\\Sales"), QStringLiteral("Driver"), QStringLiteral("z")).reason(),
+             QStringLiteral("%1 是符号链接或不属于 root, 以管理员身份不会写入").arg(box.odbcIni()));
+    QCOMPARE(box.readFile(QStringLiteral("odbc/odbc.ini")), QByteArray("[Sales]\nDriver=y\n"));
+    QCOMPARE(statOf(box.odbcIni()).st_uid, uid_t(65534));
 }
 
 void tst_RegistryProcesses::fullDiskIsReportedAsSuch()

@@ -3,6 +3,7 @@
 #include "tests/support/sandbox.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tethra/profile_data_source.h"
+#include "tethra/profile_save.h"
 #include "tethra/profile_store.h"
 
 #include <QTest>
@@ -57,7 +58,7 @@ void TestProfileDataSource::firebirdValues()
     platform::Registry registry;
     testsupport::ScriptedDialogs dialogs;
     const QString f = box.currentDir();
-    tethra::registerProfileDataSource(registry, dialogs, f, Profile{u"FireBird"_s, u"sysdba"_s, u"pemtor"_s, u"srv01"_s, u"erp"_s});
+    tethra::saveProfile(registry, dialogs, f, u"main"_s, Profile{u"FireBird"_s, u"sysdba"_s, u"pemtor"_s, u"srv01"_s, u"erp"_s});
     QVERIFY(dialogs.boxes().isEmpty());
     QCOMPARE(QString::fromUtf8(box.readFile(u"odbc/odbc.ini"_s)),
              u"[erp]\n"
@@ -105,9 +106,11 @@ void TestProfileDataSource::sybaseValues()
     platform::Registry registry;
     testsupport::ScriptedDialogs dialogs;
     const QString f = box.currentDir();
-    // The data source is named after the database, not the profile.
-    tethra::registerProfileDataSource(registry, dialogs, f, Profile{u"SybaseASE12.5"_s, u"sa"_s, {}, u"syb01,5000"_s, u"erp"_s});
-    QVERIFY(dialogs.boxes().isEmpty());
+    // The data source is named after the database, not the profile; the one
+    // written by hand is replaced once the user says so.
+    dialogs.answerBox(1);
+    tethra::saveProfile(registry, dialogs, f, u"main"_s, Profile{u"SybaseASE12.5"_s, u"sa"_s, {}, u"syb01,5000"_s, u"erp"_s});
+    QCOMPARE(dialogs.boxes().size(), 1);
     QCOMPARE(QString::fromUtf8(box.readFile(u"odbc/odbc.ini"_s)),
              u"[erp]\n"
              "Kept=by hand\n"
@@ -207,7 +210,7 @@ void TestProfileDataSource::refusals()
     platform::Registry registry;
     testsupport::ScriptedDialogs dialogs;
     dialogs.answerBox(1);
-    tethra::registerProfileDataSource(registry, dialogs, box.currentDir(), profile);
+    tethra::saveProfile(registry, dialogs, box.currentDir(), u"main"_s, profile);
     QCOMPARE(dialogs.boxes(), (QList<Box>{{u"提示"_s, QString(message).replace(u"%1"_s, box.currentDir()), Icon::StopSign,
                                            platform::Dialogs::Buttons::Ok}}));
     QVERIFY(!QFile::exists(box.odbcIni()));
@@ -221,11 +224,11 @@ void TestProfileDataSource::changedDatabaseKeepsTheOldSource()
     platform::Registry registry;
     testsupport::ScriptedDialogs dialogs;
     Profile profile{u"FireBird"_s, u"sysdba"_s, u"pemtor"_s, u"srv01"_s, u"erp"_s};
-    tethra::registerProfileDataSource(registry, dialogs, box.currentDir(), profile);
+    tethra::saveProfile(registry, dialogs, box.currentDir(), u"main"_s, profile);
     profile.server = u"srv02"_s;
-    tethra::registerProfileDataSource(registry, dialogs, box.currentDir(), profile);
+    tethra::saveProfile(registry, dialogs, box.currentDir(), u"main"_s, profile);
     profile.database = u"erp2"_s;
-    tethra::registerProfileDataSource(registry, dialogs, box.currentDir(), profile);
+    tethra::saveProfile(registry, dialogs, box.currentDir(), u"main"_s, profile);
     QVERIFY(dialogs.boxes().isEmpty());
     const QString sources = u"HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\"_s;
     QCOMPARE(registry.listSubkeys(sources), std::optional(QStringList{u"erp"_s, u"ODBC Data Sources"_s, u"erp2"_s}));
