@@ -3,16 +3,17 @@
 #include "platform/services.h"
 #include "stowa/load_flow.h"
 
-#include <QIcon>
 #include <QStringList>
 #include <QWidget>
 
 class QGroupBox;
 class QLabel;
-class QListWidget;
+class QListView;
 
 namespace stowa {
 
+class DatabaseListModel;
+struct ListEntry;
 class uo_pcb;
 
 // The loader's main window: the list of local databases, the details of the
@@ -45,7 +46,7 @@ public:
     uo_pcb *const uo_4;
     uo_pcb *const uo_1;
     QLabel *const st_10;
-    QListWidget *const plb_1;
+    QListView *const plb_1;
     QLabel *const st_6;
     QLabel *const st_7;
     QLabel *const st_5;
@@ -83,7 +84,8 @@ private:
     bool connectSelected();
     // The layers of the data source that would not connect, checked now.
     QString failureDetails();
-    // The selected entry as shown, and the data source it stands for.
+    // The selected entry (null: none), its name as shown, and the data source it stands for.
+    const ListEntry *selectedEntry() const;
     QString selectedName() const;
     QString selectedDataSource() const;
     void afterOwnLoad(bool loaded);
@@ -92,8 +94,8 @@ private:
     void shl_2_clicked();
 
     platform::Services m_services;
-    const QIcon m_connectedPicture; // picture 1 of plb_1, loaded once
-    const QIcon m_disconnectedPicture; // picture 2
+    DatabaseListModel *const m_plb_1Rows;
+    bool m_filling = false; // plb_1 being filled: its selection is not the user's
     QString is_key;
     QString is_con;
 };
