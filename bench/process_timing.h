@@ -22,6 +22,7 @@ struct Run
 {
     double wallMs = 0;
     double cpuMs = 0; // user + system
+    double maxResidentMb = 0; // the largest resident size the process reached
     int exitCode = -1;
 };
 
@@ -45,5 +46,6 @@ Pair runInterleaved(const Command &ours, const Command &peer, int runs);
 double median(QList<double> values);
 QList<double> wallTimes(const QList<Run> &runs);
 QList<double> cpuTimes(const QList<Run> &runs);
+QList<double> maxResidentSizes(const QList<Run> &runs);
 
 } // namespace bench

@@ -161,13 +161,21 @@ QString helpText()
            u"将需要使用《stowa》。当需要使用网络数据库时，请使用《tethra》创建网络数据库连接。"_s;
 }
 
+std::optional<QStringList> registeredDataSources(platform::Registry &registry)
+{
+    const auto keys = registry.subkeyStrings(dataSourcesKey(), u"DatabaseName"_s);
+    if (!keys)
+        return std::nullopt;
+    return registeredNames(*keys);
+}
+
 DataSourceList buildDataSourceList(platform::Registry &registry, const QStringList &lb_1)
 {
     DataSourceList list;
-    const auto keys = registry.subkeyStrings(dataSourcesKey(), u"DatabaseName"_s);
-    if (!keys)
+    std::optional<QStringList> registered = registeredDataSources(registry);
+    if (!registered)
         return list;
-    list.plb_2 = registeredNames(*keys);
+    list.plb_2 = std::move(*registered);
 
     Rows rows(list.plb_2.size() + lb_1.size());
     QStringList registeredKeys;

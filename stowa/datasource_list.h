@@ -44,6 +44,10 @@ struct DataSourceList
     bool raiseSelectionChanged = false;
 };
 
+// plb_2 alone, for a caller that needs no folder listing: the registered
+// names as their keys spell them; nothing when the data sources cannot be listed.
+std::optional<QStringList> registeredDataSources(platform::Registry &registry);
+
 // lb_1 is the "*." listing of the current folder taken when the window was made.
 // Names are matched whole, ignoring case: SALE12 being registered does not hide
 // a folder SALE1.
