@@ -27,6 +27,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using platform::arial;
 using platform::Dialogs;
@@ -112,7 +114,8 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     // Names without a dot, each sub-folder as "[name]". A sorted list box
     // orders its texts as shown, brackets included, ignoring case.
     lb_1 = platform::files::listCurrentFolder(u"*."_s);
-    lb_1.sort(Qt::CaseInsensitive);
+    std::sort(lb_1.begin(), lb_1.end(),
+              [](const QString &a, const QString &b) { return platform::files::compareIgnoringCase(a, b) < 0; });
 
     setTabOrder(uo_1, uo_5);
     setTabOrder(uo_5, uo_2);

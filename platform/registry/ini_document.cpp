@@ -373,20 +373,25 @@ std::pair<int, QByteArrayView> IniDocument::entryLine(const Section &s, QByteArr
     // Sections are short and a read looks at few of their names: a scan, which
     // looks closer only at lines that begin as the name does.
     std::pair<int, QByteArrayView> found{-1, {}};
-    const bool ascii = isAscii(key);
+    // The usual name, compared where it stands in the line.
+    const bool ascii = !key.isEmpty() && isAscii(key) && !key.contains('=') && trimmedContent(key).size() == key.size();
     forEachLine(s, [&](int i, QByteArrayView written) {
         const QByteArrayView start = leftTrimmed(written);
-        if (i == 0)
+        if (i == 0 || kindOf(start) != LineKind::Entry)
             return true;
-        // A name with other bytes than ASCII never reads as an ASCII one.
-        if (ascii
-            && (start.size() < key.size() || !sameName(start.first(key.size()), key)
-                || (start.size() > key.size() && start[key.size()] != '=' && !isSpace(start[key.size()]))))
+        if (ascii) {
+            // A name with other bytes than ASCII never reads as an ASCII one:
+            // the line is the name, then blanks, then "=" or its end.
+            if (start.size() < key.size() || !sameName(start.first(key.size()), key))
+                return true;
+            const QByteArrayView rest = leftTrimmed(start.sliced(key.size()));
+            if (!rest.isEmpty() && rest[0] != '=')
+                return true;
+        } else if (!isWrittenName(entryKey(trimmedContent(start)), key)) {
             return true;
-        const QByteArrayView trimmed = trimmedContent(start);
-        if (kindOf(trimmed) == LineKind::Entry && isWrittenName(entryKey(trimmed), key))
-            found = {i, trimmed};
-        return found.first < 0;
+        }
+        found = {i, trimmedContent(start)};
+        return false;
     });
     return found;
 }
