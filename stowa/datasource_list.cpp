@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <future>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -172,7 +173,17 @@ std::optional<QStringList> registeredDataSources(platform::Registry &registry)
 DataSourceList buildDataSourceList(platform::Registry &registry, const QStringList &lb_1)
 {
     DataSourceList list;
+    // A thousand folders are a thousand small files: read beside the data
+    // sources, which the folders' entries need first.
+    std::future<QList<bool>> offered = std::async(std::launch::async, [&lb_1] {
+        QList<bool> out;
+        out.reserve(lb_1.size());
+        for (const QString &entry : lb_1)
+            out.append(isOfferedUnregistered(folderOf(entry)));
+        return out;
+    });
     std::optional<QStringList> registered = registeredDataSources(registry);
+    const QList<bool> offers = offered.get();
     if (!registered)
         return list;
     list.plb_2 = std::move(*registered);
@@ -184,11 +195,10 @@ DataSourceList buildDataSourceList(platform::Registry &registry, const QStringLi
         registeredKeys.append(folded(name));
         rows.append({name, 1, name}, registeredKeys.back());
     }
-    for (const QString &entry : lb_1) {
-        const QString folder = folderOf(entry);
-        const QString name = folder.toUpper();
+    for (qsizetype i = 0; i < lb_1.size(); ++i) {
+        const QString name = folderOf(lb_1[i]).toUpper();
         const QString key = folded(name);
-        if (!rows.holds(key) && isOfferedUnregistered(folder))
+        if (!rows.holds(key) && offers[i])
             rows.append({name, 2, name}, key);
     }
     for (qsizetype i = 0; i < list.plb_2.size(); ++i)

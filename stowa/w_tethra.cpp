@@ -28,6 +28,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using platform::arial;
@@ -62,6 +63,8 @@ uo_pcb *button(QWidget *window, const QString &name, const QString &caption, Pic
 
 w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    // Until open() takes them, only this reads the registry.
+    , m_opening(std::async(std::launch::async, &w_tethra::openingLists, std::ref(services.registry)))
     , p_1(place<QLabel>(this, u"p_1"_s, 0, 0, 1829, 160))
     , uo_6(button(this, u"uo_6"_s, u"选择"_s, Picture::SelectTable, 50, 188, 306))
     , uo_5(button(this, u"uo_5"_s, u"加载"_s, Picture::ConnectedDatabase, 402, 188, 306))
@@ -111,11 +114,9 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
 
     uo_1->hide();
     plb_1->setModel(m_plb_1Rows);
-    // Names without a dot, each sub-folder as "[name]". A sorted list box
-    // orders its texts as shown, brackets included, ignoring case.
-    lb_1 = platform::files::listCurrentFolder(u"*."_s);
-    std::sort(lb_1.begin(), lb_1.end(),
-              [](const QString &a, const QString &b) { return platform::files::compareIgnoringCase(a, b) < 0; });
+    // Thousands of data sources: the list lays its rows out a hundred at a
+    // time between events, so the window shows at once and answers meanwhile.
+    plb_1->setLayoutMode(QListView::Batched);
 
     setTabOrder(uo_1, uo_5);
     setTabOrder(uo_5, uo_2);
@@ -151,16 +152,34 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     gb_1->setAccessibleName(u"分隔线"_s);
 }
 
+w_tethra::Opening w_tethra::openingLists(platform::Registry &registry)
+{
+    w_tethra::Opening opening;
+    // Names without a dot, each sub-folder as "[name]". A sorted list box
+    // orders its texts as shown, brackets included, ignoring case.
+    opening.lb_1 = platform::files::listCurrentFolder(u"*."_s);
+    std::sort(opening.lb_1.begin(), opening.lb_1.end(),
+              [](const QString &a, const QString &b) { return platform::files::compareIgnoringCase(a, b) < 0; });
+    opening.list = buildDataSourceList(registry, opening.lb_1);
+    return opening;
+}
+
 void w_tethra::open()
 {
     st_5->setText(helpText());
-    wf_inivalue();
+    Opening opening = m_opening.get();
+    lb_1 = std::move(opening.lb_1);
+    showLists(opening.list);
 }
 
 void w_tethra::wf_inivalue()
 {
+    showLists(buildDataSourceList(m_services.registry, lb_1));
+}
+
+void w_tethra::showLists(const DataSourceList &list)
+{
     is_key = dataSourcesKey();
-    const DataSourceList list = buildDataSourceList(m_services.registry, lb_1);
     plb_2 = list.plb_2;
     {
         // Filling and selecting here is not the user's choice: the change of

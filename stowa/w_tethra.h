@@ -1,10 +1,13 @@
 #pragma once
 
 #include "platform/services.h"
+#include "stowa/datasource_list.h"
 #include "stowa/load_flow.h"
 
 #include <QStringList>
 #include <QWidget>
+
+#include <future>
 
 class QGroupBox;
 class QLabel;
@@ -13,7 +16,6 @@ class QListView;
 namespace stowa {
 
 class DatabaseListModel;
-struct ListEntry;
 class uo_pcb;
 
 // The loader's main window: the list of local databases, the details of the
@@ -22,6 +24,16 @@ class uo_pcb;
 class w_tethra : public QWidget
 {
     Q_OBJECT
+
+    // The first lists, built while the controls are made: lb_1, then plb_1
+    // and plb_2 from it. The first member, so that it starts first.
+    struct Opening
+    {
+        QStringList lb_1;
+        DataSourceList list;
+    };
+    static Opening openingLists(platform::Registry &registry);
+    std::future<Opening> m_opening;
 
 public:
     explicit w_tethra(const platform::Services &services, QWidget *parent = nullptr);
@@ -73,6 +85,7 @@ protected:
 
 private:
     void open();
+    void showLists(const DataSourceList &list);
     void plb_1_selectionchanged();
     void p_1_doubleclicked();
     void p_1_rbuttondown();
