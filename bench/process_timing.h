@@ -22,7 +22,10 @@ struct Run
 {
     double wallMs = 0;
     double cpuMs = 0; // user + system
-    double maxResidentMb = 0; // the largest resident size the process reached
+    // The largest resident size the process reached. The kernel counts the
+    // image it replaced too, so a process smaller than this program reads as
+    // this program's size: only the start-up figures report it.
+    double maxResidentMb = 0;
     int exitCode = -1;
 };
 
