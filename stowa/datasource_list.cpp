@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
 #include <future>
 #include <utility>
 
@@ -170,20 +171,19 @@ std::optional<QStringList> registeredDataSources(platform::Registry &registry)
     return registeredNames(*keys);
 }
 
-DataSourceList buildDataSourceList(platform::Registry &registry, const QStringList &lb_1)
+QList<bool> offeredFolders(const QStringList &lb_1)
+{
+    QList<bool> offered;
+    offered.reserve(lb_1.size());
+    for (const QString &entry : lb_1)
+        offered.append(isOfferedUnregistered(folderOf(entry)));
+    return offered;
+}
+
+DataSourceList arrangeDataSourceList(std::optional<QStringList> registered, const QStringList &lb_1,
+                                     const QList<bool> &offered)
 {
     DataSourceList list;
-    // A thousand folders are a thousand small files: read beside the data
-    // sources, which the folders' entries need first.
-    std::future<QList<bool>> offered = std::async(std::launch::async, [&lb_1] {
-        QList<bool> out;
-        out.reserve(lb_1.size());
-        for (const QString &entry : lb_1)
-            out.append(isOfferedUnregistered(folderOf(entry)));
-        return out;
-    });
-    std::optional<QStringList> registered = registeredDataSources(registry);
-    const QList<bool> offers = offered.get();
     if (!registered)
         return list;
     list.plb_2 = std::move(*registered);
@@ -198,7 +198,7 @@ DataSourceList buildDataSourceList(platform::Registry &registry, const QStringLi
     for (qsizetype i = 0; i < lb_1.size(); ++i) {
         const QString name = folderOf(lb_1[i]).toUpper();
         const QString key = folded(name);
-        if (!rows.holds(key) && offers[i])
+        if (!rows.holds(key) && offered[i])
             rows.append({name, 2, name}, key);
     }
     for (qsizetype i = 0; i < list.plb_2.size(); ++i)
@@ -207,6 +207,14 @@ DataSourceList buildDataSourceList(platform::Registry &registry, const QStringLi
     list.selectedRow = list.plb_1.isEmpty() ? -1 : 0;
     list.raiseSelectionChanged = true;
     return list;
+}
+
+DataSourceList buildDataSourceList(platform::Registry &registry, const QStringList &lb_1)
+{
+    // A thousand folders are a thousand small files: read beside the data sources.
+    std::future<QList<bool>> offered = std::async(std::launch::async, offeredFolders, std::cref(lb_1));
+    std::optional<QStringList> registered = registeredDataSources(registry);
+    return arrangeDataSourceList(std::move(registered), lb_1, offered.get());
 }
 
 bool isRegisteredName(const QStringList &plb_2, const QString &name)

@@ -154,13 +154,17 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
 
 w_tethra::Opening w_tethra::openingLists(platform::Registry &registry)
 {
+    // The data sources are read beside the folders.
+    std::future<std::optional<QStringList>> registered
+        = std::async(std::launch::async, registeredDataSources, std::ref(registry));
     w_tethra::Opening opening;
     // Names without a dot, each sub-folder as "[name]". A sorted list box
     // orders its texts as shown, brackets included, ignoring case.
     opening.lb_1 = platform::files::listCurrentFolder(u"*."_s);
     std::sort(opening.lb_1.begin(), opening.lb_1.end(),
               [](const QString &a, const QString &b) { return platform::files::compareIgnoringCase(a, b) < 0; });
-    opening.list = buildDataSourceList(registry, opening.lb_1);
+    const QList<bool> offered = offeredFolders(opening.lb_1);
+    opening.list = arrangeDataSourceList(registered.get(), opening.lb_1, offered);
     return opening;
 }
 
