@@ -380,16 +380,22 @@ std::pair<int, QByteArrayView> IniDocument::entryLine(const Section &s, QByteArr
         if (i == 0 || kindOf(start) != LineKind::Entry)
             return true;
         if (ascii) {
-            // A name with other bytes than ASCII never reads as an ASCII one:
-            // the line is the name, then blanks, then "=" or its end.
-            if (start.size() < key.size() || !sameName(start.first(key.size()), key))
+            // The name, then blanks, then "=" or the line's end.
+            if (start.size() >= key.size() && sameName(start.first(key.size()), key)) {
+                const QByteArrayView rest = leftTrimmed(start.sliced(key.size()));
+                if (rest.isEmpty() || rest[0] == '=') {
+                    found = {i, trimmedContent(start)};
+                    return false;
+                }
+            }
+            // Another ASCII name; one with other bytes is decoded, which may
+            // leave an ASCII name.
+            const qsizetype eq = equalsAt(start);
+            if (isAscii(eq < 0 ? start : start.first(eq)))
                 return true;
-            const QByteArrayView rest = leftTrimmed(start.sliced(key.size()));
-            if (!rest.isEmpty() && rest[0] != '=')
-                return true;
-        } else if (!isWrittenName(entryKey(trimmedContent(start)), key)) {
-            return true;
         }
+        if (!isWrittenName(entryKey(trimmedContent(start)), key))
+            return true;
         found = {i, trimmedContent(start)};
         return false;
     });

@@ -508,6 +508,9 @@ void tst_Registry::batchOfEditsReadsAsItsFile_data()
     QTest::newRow("a repeated name removed, then set: one line")
         << QByteArray("[A]\nx=1\ny=2\nX=3\n") << QList<QStringList>{{u"A"_s, u"x"_s}, {u"A"_s, u"x"_s, u"4"_s}}
         << QByteArray("[A]\ny=2\nx=4\n");
+    QTest::newRow("a name whose last byte decodes to nothing is that name")
+        << QByteArray("[A]\n  Driver\xE0\n") << QList<QStringList>{{u"A"_s, u"Driver"_s, u"x"_s}}
+        << QByteArray("[A]\n  Driver\xE0=x\n");
     QTest::newRow("every section removed, then one added")
         << QByteArray("; top\n[A]\nx=1\n[B]\ny=2") << QList<QStringList>{{u"B"_s}, {u"A"_s}, {u"C"_s, u"v"_s, u"5"_s}}
         << QByteArray("; top\n\n[C]\nv=5\n");
