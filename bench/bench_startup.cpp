@@ -1,16 +1,23 @@
-// The loader's start-up up to its first painted window, and its peer:
-//   bench_startup          what stowa's main runs; quits when the main window
-//                          is first painted
-//   bench_startup --bare   the same program showing an empty window of the
-//                          same size and flags instead; quits the same way
+// The loader's start-up up to its first painted window, and its floor:
+//   bench_startup           what stowa's main runs; quits when the main window
+//                           is first painted
+//   bench_startup --floor   the same program showing a window of the same
+//                           size and flags with the loader's texts, fonts,
+//                           pictures and controls but none of its work (no
+//                           data sources read, nothing listed); quits the
+//                           same way
+#include "platform/gui/artwork.h"
 #include "platform/gui/widgets.h"
-#include "platform/odbc/session.h"
+#include "platform/settings.h"
 #include "stowa/application.h"
+#include "stowa/datasource_list.h"
 #include "stowa/globals.h"
-#include "stowa/w_tethra.h"
+#include "stowa/uo_pcb.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
+#include <QListView>
 
 #include <cstring>
 
@@ -31,16 +38,49 @@ public:
     }
 };
 
+// What the loader's window shows, each piece made as the window makes it,
+// stacked down the window.
+void showFloor(QWidget *window)
+{
+    using namespace Qt::StringLiterals;
+    using platform::Picture;
+    window->setFont(platform::arial(9));
+    platform::useButtonFace(window);
+    auto *banner = platform::place<QLabel>(window, u"p_1"_s, 0, 0, 1829, 160);
+    banner->setPixmap(platform::loadPicture(platform::picturePath(Picture::LoaderBanner)));
+    banner->setScaledContents(true);
+    int x = 50;
+    for (const auto &[caption, picture] : {std::pair(u"选择"_s, Picture::SelectTable), {u"加载"_s, Picture::ConnectedDatabase},
+                                           {u"卸载"_s, Picture::DatabaseAdministration}, {u"测试"_s, Picture::DeclareProcedure},
+                                           {u"关闭"_s, Picture::Exit}}) {
+        auto *button = new stowa::uo_pcb(caption, platform::picturePath(picture), 306, window);
+        button->move(platform::xPixels(x), platform::yPixels(188));
+        x += 352;
+    }
+    platform::pictureListBox(window, u"plb_1"_s, 27, 388, 489, 680);
+    const platform::Settings settings(u"stowa"_s);
+    int y = 324;
+    for (const QString &text : {u"== 数据库列表 =="_s, u"数据库名称："_s, u"相关应用不存在."_s, stowa::helpText(), u"数据库名称:"_s,
+                                u"数据库版本号:"_s, u"数据库位置:"_s, u"提示:"_s, u"版本: 5.6 B20151120"_s, settings.brand(),
+                                settings.rightsNotice()}) {
+        platform::staticText(window, QString(), text, 567, y, 1200, 64);
+        y += 90;
+    }
+    platform::groupBox(window, u"gb_2"_s, u" 连接测试结果 "_s, 8, 553, 844, 1216, 224);
+    platform::groupBox(window, u"gb_1"_s, QString(), 10, 0, 1408, 1861, 48);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    const bool bare = argc > 1 && std::strcmp(argv[1], "--bare") == 0;
+    const bool floor = argc > 1 && std::strcmp(argv[1], "--floor") == 0;
     QApplication app(argc, argv);
     QuitOnFirstPaint quit;
     app.installEventFilter(&quit);
-    if (bare) {
+    if (floor) {
         QWidget window(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        showFloor(&window);
         platform::fixAndCentre(&window, 1847, 1632);
         window.show();
         return app.exec();

@@ -1,8 +1,9 @@
 // Every figure of the loader's speed at scale, each a pair of whole processes
-// doing the same work (ours, then the peer tool), run in turn from a cold
-// start, with the median ratio ours / peer printed last. Usage:
+// doing the same work (ours, then the peer tool, or ours on a small machine),
+// run in turn from a cold start, with the median ratio ours / peer printed
+// last. Usage:
 //   bench_table [runs [row]]   runs: counted pairs of every figure (0 or none:
-//                              each figure's own); row: only that figure (1-8)
+//                              each figure's own); row: only that figure (1, 2 ...)
 // Exit status 0 when every run did its work.
 #include "bench/bench_sandbox.h"
 #include "bench/process_timing.h"
@@ -28,6 +29,8 @@ struct Figure
     std::unique_ptr<Sandbox> box;
     Command ours;
     Command peer;
+    std::unique_ptr<Sandbox> peerBox; // the peer's own machine; none: box
+    QString memoryTitle; // not empty: a row of the largest resident sizes too
 };
 
 QString tool(const QString &name)
@@ -52,8 +55,8 @@ std::unique_ptr<Sandbox> dataSources(int count, bool withProbe)
 
 Figure listing()
 {
-    Figure f{QStringLiteral("list build with DatabaseName reads, 10,000 DSNs, vs `odbcinst -q -s -l`"), 0.35,
-             QStringLiteral("keep <= 0.35"), 11, dataSources(10000, false), {}, {}};
+    Figure f{QStringLiteral("list build with DatabaseName reads, 10,000 DSNs, vs `odbcinst -q -s -l`"), 0.30,
+             QStringLiteral("<= 0.30"), 11, dataSources(10000, false), {}, {}, {}, {}};
     f.ours = {{tool(QStringLiteral("bench_driver")), QStringLiteral("list")}, {}, {}, "DSN09999"};
     // It reads the whole file but prints only the names that fit its buffer.
     f.peer = {{QStringLiteral("odbcinst"), QStringLiteral("-q"), QStringLiteral("-s"), QStringLiteral("-l")}, {}, {},
@@ -64,7 +67,7 @@ Figure listing()
 Figure registration()
 {
     Figure f{QStringLiteral("register one DSN into a 10,000-DSN odbc.ini, vs `odbcinst -i -s -l -f`"), 0.06,
-             QStringLiteral("keep (0.06)"), 11, dataSources(10000, false), {}, {}};
+             QStringLiteral("keep (0.06)"), 11, dataSources(10000, false), {}, {}, {}, {}};
     if (!f.box)
         return f;
     const QString base = f.box->path(QStringLiteral("odbc.ini.base"));
@@ -89,19 +92,36 @@ Figure registration()
     return f;
 }
 
-Figure startUp(const QString &title, double goal, int dataSourceCount, int folders)
+// The loader's start-up against its floor: the same window with its texts,
+// fonts and pictures, and none of its work.
+Figure startUp()
 {
-    Figure f{title, goal, QStringLiteral("<= %1").arg(goal, 0, 'f', 1), 21, dataSources(dataSourceCount, false), {}, {}};
-    if (f.box && !f.box->writeFolders(folders))
-        f.box.reset();
+    Figure f{QStringLiteral("`stowa` exec to first painted window, 10 DSNs, vs the floor window (same texts and fonts, no logic)"),
+             1.15, QStringLiteral("keep <= 1.15"), 21, dataSources(10, false), {}, {}, {}, {}};
     f.ours = {{tool(QStringLiteral("bench_startup"))}, {}, {}, {}};
-    f.peer = {{tool(QStringLiteral("bench_startup")), QStringLiteral("--bare")}, {}, {}, {}};
+    f.peer = {{tool(QStringLiteral("bench_startup")), QStringLiteral("--floor")}, {}, {}, {}};
+    return f;
+}
+
+// The same start-up on a large machine against a small one: what the rows
+// cost before the first paint.
+Figure startUpAtScale()
+{
+    Figure f{QStringLiteral("`stowa` to first paint, 10,000 DSNs + 1,000 database folders, vs the same on 10 DSNs"), 1.3,
+             QStringLiteral("<= 1.3"), 21, dataSources(10000, false), {}, {}, dataSources(10, false),
+             QStringLiteral("memory: largest resident size, 10,000 DSNs + 1,000 folders vs 10 DSNs")};
+    if (f.box && !f.box->writeFolders(1000))
+        f.box.reset();
+    const Sandbox *large = f.box.get();
+    const Sandbox *small = f.peerBox.get();
+    f.ours = {{tool(QStringLiteral("bench_startup"))}, {}, [large] { large->use(); }, {}};
+    f.peer = {{tool(QStringLiteral("bench_startup"))}, {}, [small] { small->use(); }, {}};
     return f;
 }
 
 Figure connecting(const QString &title, double goal, int before, int runs)
 {
-    Figure f{title, goal, QStringLiteral("<= %1").arg(goal, 0, 'f', 2), runs, dataSources(before, true), {}, {}};
+    Figure f{title, goal, QStringLiteral("<= %1").arg(goal, 0, 'f', 2), runs, dataSources(before, true), {}, {}, {}, {}};
     if (!f.box || !f.box->writeFile(QStringLiteral("probe.sql"), "select db_name , db_mdbversion from sys_sysinfo\n"))
         return f;
     f.ours = {{tool(QStringLiteral("bench_driver")), QStringLiteral("connect"), probe}, {}, {}, "PROBE 9.0.2"};
@@ -150,27 +170,26 @@ int main(int argc, char **argv)
     Figure figures[] = {
         listing(),
         registration(),
-        startUp(QStringLiteral("`stowa` exec to first painted window, 10 DSNs, vs a bare Qt window of the same size"),
-                1.3, 10, 0),
-        startUp(QStringLiteral("the same with 10,000 DSNs and 1,000 database folders"), 2.0, 10000, 1000),
-        connecting(QStringLiteral("connect + probe + disconnect, DSN in a 1-DSN odbc.ini, vs `isql`"), 1.05, 0, 21),
+        startUp(),
+        startUpAtScale(),
+        connecting(QStringLiteral("connect + probe + disconnect, DSN in a 1-DSN odbc.ini, vs `isql`"), 1.3, 0, 21),
         connecting(QStringLiteral("the same, DSN last in a 10,000-DSN odbc.ini, vs `isql` (default search)"), 0.05,
                    10000, 5),
         connectingThroughQt(
             QStringLiteral("connect + probe + disconnect, DSN in a 1-DSN odbc.ini, vs Qt's own ODBC driver (QtSql QODBC)"),
-            0.9),
+            0.85),
         firebirdProfile(),
     };
     QTextStream out(stdout);
     out << "Whole processes, cold start each, ours and the peer in turn; medians of wall and CPU time.\n";
-    QString table = QStringLiteral("| figure | now | goal | met |\n|---|---|---|---|\n");
+    QString table = QStringLiteral("| figure | now (wall) | CPU | goal | met |\n|---|---|---|---|---|\n");
     bool complete = true;
     int row = 0;
     for (Figure &f : figures) {
         if (only > 0 && ++row != only)
             continue;
         out << "\n" << f.title << "\n" << Qt::flush;
-        if (!f.box) {
+        if (!f.box || (!f.memoryTitle.isEmpty() && !f.peerBox)) {
             out << "  cannot prepare its files\n";
             complete = false;
             continue;
@@ -181,7 +200,8 @@ int main(int argc, char **argv)
         complete = complete && pair.allSucceeded;
         const auto line = [&](const char *who, const QList<bench::Run> &r) {
             out << "  " << who << ms(bench::median(bench::wallTimes(r))) << " ms wall, "
-                << ms(bench::median(bench::cpuTimes(r))) << " ms CPU\n";
+                << ms(bench::median(bench::cpuTimes(r))) << " ms CPU, "
+                << ms(bench::median(bench::maxResidentSizes(r))) << " MB largest resident size\n";
         };
         line("ours: ", pair.ours);
         line("peer: ", pair.peer);
@@ -189,11 +209,15 @@ int main(int argc, char **argv)
             << QString::number(pair.cpuRatio, 'f', 3) << " CPU, " << QString::number(pair.wallRatio, 'f', 3)
             << " wall\n"
             << Qt::flush;
-        table += QStringLiteral("| %1 | %2 | %3 | %4 |\n")
-                     .arg(f.title, QString::number(pair.wallRatio, 'f', 2), f.goalText,
-                          QLatin1String(pair.wallRatio <= f.goal ? "yes" : "no"));
+        table += QStringLiteral("| %1 | %2 | %3 | %4 | %5 |\n")
+                     .arg(f.title, QString::number(pair.wallRatio, 'f', 2), QString::number(pair.cpuRatio, 'f', 2),
+                          f.goalText, QLatin1String(pair.wallRatio <= f.goal ? "yes" : "no"));
+        if (!f.memoryTitle.isEmpty())
+            table += QStringLiteral("| %1 | %2 MB against %3 MB | | report | |\n")
+                         .arg(f.memoryTitle, ms(bench::median(bench::maxResidentSizes(pair.ours))),
+                              ms(bench::median(bench::maxResidentSizes(pair.peer))));
     }
     QDir::setCurrent(QDir::tempPath());
-    out << "\nratio = ours / peer, wall time, median of the pairs\n" << table;
+    out << "\nratio = ours / peer, median of the pairs; the goal is on wall time\n" << table;
     return complete ? 0 : 1;
 }

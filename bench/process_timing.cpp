@@ -67,6 +67,7 @@ Run runOnce(const Command &command, const QString &outputFile)
         return run;
     run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     run.cpuMs = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+    run.maxResidentMb = usage.ru_maxrss / 1024.0; // in KiB
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
@@ -100,20 +101,31 @@ double median(QList<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-QList<double> wallTimes(const QList<Run> &runs)
+namespace {
+
+QList<double> each(const QList<Run> &runs, double Run::*figure)
 {
     QList<double> out;
     for (const Run &r : runs)
-        out.append(r.wallMs);
+        out.append(r.*figure);
     return out;
+}
+
+} // namespace
+
+QList<double> wallTimes(const QList<Run> &runs)
+{
+    return each(runs, &Run::wallMs);
 }
 
 QList<double> cpuTimes(const QList<Run> &runs)
 {
-    QList<double> out;
-    for (const Run &r : runs)
-        out.append(r.cpuMs);
-    return out;
+    return each(runs, &Run::cpuMs);
+}
+
+QList<double> maxResidentSizes(const QList<Run> &runs)
+{
+    return each(runs, &Run::maxResidentMb);
 }
 
 } // namespace bench

@@ -22,6 +22,10 @@ struct Run
 {
     double wallMs = 0;
     double cpuMs = 0; // user + system
+    // The largest resident size the process reached. The kernel counts the
+    // image it replaced too, so a process smaller than this program reads as
+    // this program's size: only the start-up figures report it.
+    double maxResidentMb = 0;
     int exitCode = -1;
 };
 
@@ -45,5 +49,6 @@ Pair runInterleaved(const Command &ours, const Command &peer, int runs);
 double median(QList<double> values);
 QList<double> wallTimes(const QList<Run> &runs);
 QList<double> cpuTimes(const QList<Run> &runs);
+QList<double> maxResidentSizes(const QList<Run> &runs);
 
 } // namespace bench

@@ -119,7 +119,8 @@ Exit dsnUnload(Context &context)
 Exit dsnTest(Context &context)
 {
     const QString &name = context.argument;
-    if (!stowa::isRegisteredName(currentList(context.registry).plb_2, name)) {
+    // Only whether it is registered: no folder listing.
+    if (!stowa::isRegisteredName(stowa::registeredDataSources(context.registry).value_or(QStringList()), name)) {
         context.report.say(u"数据库< "_s + name + u" >未加载."_s);
         return Failed;
     }

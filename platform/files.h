@@ -31,6 +31,10 @@ QString readTextFile(const QString &path);
 // matches names without a dot. "." and ".." are never listed.
 QStringList listCurrentFolder(const QString &pattern);
 
+// As QString::compare(a, b, Qt::CaseInsensitive), quicker on ASCII names:
+// folder listings of a thousand names are sorted with it.
+int compareIgnoringCase(const QString &a, const QString &b);
+
 QString currentFolder();
 
 // The running program's full path. Needs the application object.

@@ -180,6 +180,22 @@ QString readTextFile(const QString &path)
     return bytes ? decodeText(*bytes) : QString();
 }
 
+int compareIgnoringCase(const QString &a, const QString &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return QString::compare(a, b, Qt::CaseInsensitive);
+        const int lx = x >= 'A' && x <= 'Z' ? x + ('a' - 'A') : x;
+        const int ly = y >= 'A' && y <= 'Z' ? y + ('a' - 'A') : y;
+        if (lx != ly)
+            return lx - ly;
+    }
+    return int(a.size() - b.size());
+}
+
 QStringList listCurrentFolder(const QString &pattern)
 {
     // "." and ".." stay out: Windows would list "[..]", but callers take every
@@ -196,7 +212,7 @@ QStringList listCurrentFolder(const QString &pattern)
             entries.append({std::move(name), info.isDir()});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        const int folded = QString::compare(a.name, b.name, Qt::CaseInsensitive);
+        const int folded = compareIgnoringCase(a.name, b.name);
         return folded != 0 ? folded < 0 : a.name < b.name;
     });
     QStringList names;

@@ -13,7 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 
 using namespace Qt::StringLiterals;
 
@@ -52,7 +52,7 @@ void Application::open()
     m_window = std::make_unique<w_tethra>(platform::Services{*m_registry, m_dialogs, *sqlca, m_settings});
     // Started from the menu, with nothing found and no product folder set:
     // say what to do instead of showing an empty list only.
-    if (product.isEmpty() && m_window->plb_1->count() == 0 && !platform::installedRegistryHelper().isEmpty()) {
+    if (product.isEmpty() && m_window->plb_1->model()->rowCount() == 0 && !platform::installedRegistryHelper().isEmpty()) {
         m_window->st_8->setText(u"提示: 未找到数据库, 请按\"选择\"加载数据库文件."_s);
         m_window->st_8->setToolTip(u"产品的数据库文件夹在其他位置时, 请管理员在 /etc/xdg/norvix/stowa.ini 的 [paths] 节设置 productFolder."_s);
     }

@@ -7,6 +7,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
+#include <future>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -161,13 +163,30 @@ QString helpText()
            u"将需要使用《stowa》。当需要使用网络数据库时，请使用《tethra》创建网络数据库连接。"_s;
 }
 
-DataSourceList buildDataSourceList(platform::Registry &registry, const QStringList &lb_1)
+std::optional<QStringList> registeredDataSources(platform::Registry &registry)
 {
-    DataSourceList list;
     const auto keys = registry.subkeyStrings(dataSourcesKey(), u"DatabaseName"_s);
     if (!keys)
+        return std::nullopt;
+    return registeredNames(*keys);
+}
+
+QList<bool> offeredFolders(const QStringList &lb_1)
+{
+    QList<bool> offered;
+    offered.reserve(lb_1.size());
+    for (const QString &entry : lb_1)
+        offered.append(isOfferedUnregistered(folderOf(entry)));
+    return offered;
+}
+
+DataSourceList arrangeDataSourceList(std::optional<QStringList> registered, const QStringList &lb_1,
+                                     const QList<bool> &offered)
+{
+    DataSourceList list;
+    if (!registered)
         return list;
-    list.plb_2 = registeredNames(*keys);
+    list.plb_2 = std::move(*registered);
 
     Rows rows(list.plb_2.size() + lb_1.size());
     QStringList registeredKeys;
@@ -176,11 +195,10 @@ DataSourceList buildDataSourceList(platform::Registry &registry, const QStringLi
         registeredKeys.append(folded(name));
         rows.append({name, 1, name}, registeredKeys.back());
     }
-    for (const QString &entry : lb_1) {
-        const QString folder = folderOf(entry);
-        const QString name = folder.toUpper();
+    for (qsizetype i = 0; i < lb_1.size(); ++i) {
+        const QString name = folderOf(lb_1[i]).toUpper();
         const QString key = folded(name);
-        if (!rows.holds(key) && isOfferedUnregistered(folder))
+        if (!rows.holds(key) && offered[i])
             rows.append({name, 2, name}, key);
     }
     for (qsizetype i = 0; i < list.plb_2.size(); ++i)
@@ -189,6 +207,14 @@ DataSourceList buildDataSourceList(platform::Registry &registry, const QStringLi
     list.selectedRow = list.plb_1.isEmpty() ? -1 : 0;
     list.raiseSelectionChanged = true;
     return list;
+}
+
+DataSourceList buildDataSourceList(platform::Registry &registry, const QStringList &lb_1)
+{
+    // A thousand folders are a thousand small files: read beside the data sources.
+    std::future<QList<bool>> offered = std::async(std::launch::async, offeredFolders, std::cref(lb_1));
+    std::optional<QStringList> registered = registeredDataSources(registry);
+    return arrangeDataSourceList(std::move(registered), lb_1, offered.get());
 }
 
 bool isRegisteredName(const QStringList &plb_2, const QString &name)

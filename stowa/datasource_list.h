@@ -44,6 +44,19 @@ struct DataSourceList
     bool raiseSelectionChanged = false;
 };
 
+// plb_2 alone, for a caller that needs no folder listing: the registered
+// names as their keys spell them; nothing when the data sources cannot be listed.
+std::optional<QStringList> registeredDataSources(platform::Registry &registry);
+
+// For each entry of lb_1, whether its parameter file offers it unregistered.
+QList<bool> offeredFolders(const QStringList &lb_1);
+
+// plb_1 and plb_2 from their pieces, which may be read side by side: the
+// registered names (nothing: the data sources could not be listed), lb_1 and
+// offeredFolders(lb_1).
+DataSourceList arrangeDataSourceList(std::optional<QStringList> registered, const QStringList &lb_1,
+                                     const QList<bool> &offered);
+
 // lb_1 is the "*." listing of the current folder taken when the window was made.
 // Names are matched whole, ignoring case: SALE12 being registered does not hide
 // a folder SALE1.

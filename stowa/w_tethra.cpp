@@ -14,6 +14,7 @@
 #include "sqlconsole/w_dosql.h"
 #include "stowa/connection_check.h"
 #include "stowa/connection_test.h"
+#include "stowa/database_list_model.h"
 #include "stowa/datasource_list.h"
 #include "stowa/globals.h"
 #include "stowa/registration_common.h"
@@ -22,10 +23,12 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QSignalBlocker>
+
+#include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using platform::arial;
@@ -44,7 +47,6 @@ namespace stowa {
 namespace {
 
 const QColor green(0, 128, 0);
-const int dataSourceRole = Qt::UserRole + 1;
 const QColor darkBlue(0, 0, 128);
 
 uo_pcb *button(QWidget *window, const QString &name, const QString &caption, Picture picture, int x, int y,
@@ -57,32 +59,12 @@ uo_pcb *button(QWidget *window, const QString &name, const QString &caption, Pic
     return b;
 }
 
-// Fills plb_1 with the entries in one insertion: the list hears of all rows
-// at once, then each gets its picture and values without telling the list,
-// which has not laid them out yet.
-void fillList(QListWidget *list, const QList<ListEntry> &entries, const QIcon &connected, const QIcon &disconnected)
-{
-    QStringList names;
-    names.reserve(entries.size());
-    for (const ListEntry &entry : entries)
-        names.append(entry.name);
-    list->addItems(names);
-    const QSignalBlocker quiet(list->model());
-    for (qsizetype row = 0; row < entries.size(); ++row) {
-        const ListEntry &entry = entries[row];
-        QListWidgetItem *item = list->item(int(row));
-        item->setIcon(entry.picture == 1 ? connected : disconnected);
-        item->setData(Qt::UserRole, entry.picture);
-        // Only a name that is shown otherwise than it is written keeps its own.
-        if (entry.dataSource != entry.name)
-            item->setData(dataSourceRole, entry.dataSource);
-    }
-}
-
 } // namespace
 
 w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    // Until open() takes them, only this reads the registry.
+    , m_opening(std::async(std::launch::async, &w_tethra::openingLists, std::ref(services.registry)))
     , p_1(place<QLabel>(this, u"p_1"_s, 0, 0, 1829, 160))
     , uo_6(button(this, u"uo_6"_s, u"选择"_s, Picture::SelectTable, 50, 188, 306))
     , uo_5(button(this, u"uo_5"_s, u"加载"_s, Picture::ConnectedDatabase, 402, 188, 306))
@@ -91,7 +73,7 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     , uo_4(button(this, u"uo_4"_s, u"关闭"_s, Picture::Exit, 1458, 188, 306))
     , uo_1(button(this, u"uo_1"_s, u"选择加载"_s, Picture::SelectTable, 1157, 1076, 398))
     , st_10(platform::staticText(this, u"st_10"_s, u"== 数据库列表 =="_s, 37, 324, 439, 64, green))
-    , plb_1(platform::pictureListBox(this, u"plb_1"_s, 27, 388, 489, 680))
+    , plb_1(platform::uniformPictureListBox(this, u"plb_1"_s, 27, 388, 489, 680))
     , st_6(platform::staticText(this, u"st_6"_s, u"数据库名称："_s, 567, 324, 389, 60))
     , st_7(platform::staticText(this, u"st_7"_s, u"none"_s, 581, 396, 1207, 68, darkBlue))
     , st_5(platform::staticText(this, u"st_5"_s, u"none"_s, 603, 492, 1157, 352))
@@ -111,8 +93,8 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     , shl_2(platform::hyperlink(this, u"shl_2"_s, services.settings.rightsNotice(), 23, 1480, 1655, 64,
                                 [this] { shl_2_clicked(); }))
     , m_services(services)
-    , m_connectedPicture(platform::pictureIcon(Picture::ConnectedDatabase))
-    , m_disconnectedPicture(platform::pictureIcon(Picture::DisconnectedDatabase))
+    , m_plb_1Rows(new DatabaseListModel(platform::pictureIcon(Picture::ConnectedDatabase),
+                                        platform::pictureIcon(Picture::DisconnectedDatabase), this))
 {
     setWindowTitle(u"stowa"_s);
     setWindowIcon(platform::programIcon(Picture::LoaderIcon));
@@ -131,13 +113,10 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     setColor(gb_2, QPalette::Text, darkBlue);
 
     uo_1->hide();
-    // Thousands of data sources: the list lays its entries out a hundred at a
+    plb_1->setModel(m_plb_1Rows);
+    // Thousands of data sources: the list lays its rows out a hundred at a
     // time between events, so the window shows at once and answers meanwhile.
     plb_1->setLayoutMode(QListView::Batched);
-    // Names without a dot, each sub-folder as "[name]". A sorted list box
-    // orders its texts as shown, brackets included, ignoring case.
-    lb_1 = platform::files::listCurrentFolder(u"*."_s);
-    lb_1.sort(Qt::CaseInsensitive);
 
     setTabOrder(uo_1, uo_5);
     setTabOrder(uo_5, uo_2);
@@ -149,7 +128,10 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     // focus is uo_5.
     uo_5->setFocus();
 
-    connect(plb_1, &QListWidget::itemSelectionChanged, this, &w_tethra::plb_1_selectionchanged);
+    connect(plb_1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_filling)
+            plb_1_selectionchanged();
+    });
     connect(uo_6, &uo_pcb::clicked, this, &w_tethra::uo_6_clicked);
     connect(uo_5, &uo_pcb::clicked, this, &w_tethra::uo_5_clicked);
     connect(uo_1, &uo_pcb::clicked, this, &w_tethra::uo_1_clicked);
@@ -170,25 +152,48 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
     gb_1->setAccessibleName(u"分隔线"_s);
 }
 
+w_tethra::Opening w_tethra::openingLists(platform::Registry &registry)
+{
+    // The data sources are read beside the folders.
+    std::future<std::optional<QStringList>> registered
+        = std::async(std::launch::async, registeredDataSources, std::ref(registry));
+    w_tethra::Opening opening;
+    // Names without a dot, each sub-folder as "[name]". A sorted list box
+    // orders its texts as shown, brackets included, ignoring case.
+    opening.lb_1 = platform::files::listCurrentFolder(u"*."_s);
+    std::sort(opening.lb_1.begin(), opening.lb_1.end(),
+              [](const QString &a, const QString &b) { return platform::files::compareIgnoringCase(a, b) < 0; });
+    const QList<bool> offered = offeredFolders(opening.lb_1);
+    opening.list = arrangeDataSourceList(registered.get(), opening.lb_1, offered);
+    return opening;
+}
+
 void w_tethra::open()
 {
     st_5->setText(helpText());
-    wf_inivalue();
+    Opening opening = m_opening.get();
+    lb_1 = std::move(opening.lb_1);
+    showLists(opening.list);
 }
 
 void w_tethra::wf_inivalue()
 {
+    showLists(buildDataSourceList(m_services.registry, lb_1));
+}
+
+void w_tethra::showLists(const DataSourceList &list)
+{
     is_key = dataSourcesKey();
-    const DataSourceList list = buildDataSourceList(m_services.registry, lb_1);
     plb_2 = list.plb_2;
     {
         // Filling and selecting here is not the user's choice: the change of
         // selection is raised once, below.
-        const QSignalBlocker blocker(plb_1);
-        plb_1->clear();
-        fillList(plb_1, list.plb_1, m_connectedPicture, m_disconnectedPicture);
+        m_filling = true;
+        m_plb_1Rows->setEntries(list.plb_1);
         if (list.selectedRow >= 0)
-            plb_1->setCurrentRow(list.selectedRow);
+            plb_1->selectionModel()->setCurrentIndex(m_plb_1Rows->index(list.selectedRow),
+                                                     QItemSelectionModel::ClearAndSelect);
+        m_filling = false;
     }
     if (list.raiseSelectionChanged)
         plb_1_selectionchanged();
@@ -203,19 +208,22 @@ void w_tethra::wf_fromreg()
     st_8->setText(details.st_8);
 }
 
+const ListEntry *w_tethra::selectedEntry() const
+{
+    const QModelIndexList selected = plb_1->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? nullptr : &m_plb_1Rows->entries()[selected.first().row()];
+}
+
 QString w_tethra::selectedName() const
 {
-    const QList<QListWidgetItem *> selected = plb_1->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text();
+    const ListEntry *entry = selectedEntry();
+    return entry ? entry->name : QString();
 }
 
 QString w_tethra::selectedDataSource() const
 {
-    const QList<QListWidgetItem *> selected = plb_1->selectedItems();
-    if (selected.isEmpty())
-        return QString();
-    const QVariant dataSource = selected.first()->data(dataSourceRole);
-    return dataSource.isValid() ? dataSource.toString() : selected.first()->text();
+    const ListEntry *entry = selectedEntry();
+    return entry ? entry->dataSource : QString();
 }
 
 void w_tethra::plb_1_selectionchanged()

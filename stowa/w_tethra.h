@@ -1,18 +1,21 @@
 #pragma once
 
 #include "platform/services.h"
+#include "stowa/datasource_list.h"
 #include "stowa/load_flow.h"
 
-#include <QIcon>
 #include <QStringList>
 #include <QWidget>
 
+#include <future>
+
 class QGroupBox;
 class QLabel;
-class QListWidget;
+class QListView;
 
 namespace stowa {
 
+class DatabaseListModel;
 class uo_pcb;
 
 // The loader's main window: the list of local databases, the details of the
@@ -21,6 +24,16 @@ class uo_pcb;
 class w_tethra : public QWidget
 {
     Q_OBJECT
+
+    // The first lists, built while the controls are made: lb_1, then plb_1
+    // and plb_2 from it. The first member, so that it starts first.
+    struct Opening
+    {
+        QStringList lb_1;
+        DataSourceList list;
+    };
+    static Opening openingLists(platform::Registry &registry);
+    std::future<Opening> m_opening;
 
 public:
     explicit w_tethra(const platform::Services &services, QWidget *parent = nullptr);
@@ -45,7 +58,7 @@ public:
     uo_pcb *const uo_4;
     uo_pcb *const uo_1;
     QLabel *const st_10;
-    QListWidget *const plb_1;
+    QListView *const plb_1;
     QLabel *const st_6;
     QLabel *const st_7;
     QLabel *const st_5;
@@ -72,6 +85,7 @@ protected:
 
 private:
     void open();
+    void showLists(const DataSourceList &list);
     void plb_1_selectionchanged();
     void p_1_doubleclicked();
     void p_1_rbuttondown();
@@ -83,7 +97,8 @@ private:
     bool connectSelected();
     // The layers of the data source that would not connect, checked now.
     QString failureDetails();
-    // The selected entry as shown, and the data source it stands for.
+    // The selected entry (null: none), its name as shown, and the data source it stands for.
+    const ListEntry *selectedEntry() const;
     QString selectedName() const;
     QString selectedDataSource() const;
     void afterOwnLoad(bool loaded);
@@ -92,8 +107,8 @@ private:
     void shl_2_clicked();
 
     platform::Services m_services;
-    const QIcon m_connectedPicture; // picture 1 of plb_1, loaded once
-    const QIcon m_disconnectedPicture; // picture 2
+    DatabaseListModel *const m_plb_1Rows;
+    bool m_filling = false; // plb_1 being filled: its selection is not the user's
     QString is_key;
     QString is_con;
 };

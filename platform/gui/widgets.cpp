@@ -85,19 +85,44 @@ QLabel *hyperlink(QWidget *window, const QString &name, const QString &caption, 
     return label;
 }
 
+namespace {
+
+void asListBox(QListView *list)
+{
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void withPictures(QListView *list)
+{
+    list->setFont(arial(10));
+    list->setIconSize(QSize(16, 16));
+}
+
+} // namespace
+
 QListWidget *listBox(QWidget *window, const QString &name, int x, int y, int width, int height)
 {
     auto *list = place<QListWidget>(window, name, x, y, width, height);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    asListBox(list);
     return list;
 }
 
 QListWidget *pictureListBox(QWidget *window, const QString &name, int x, int y, int width, int height)
 {
     QListWidget *list = listBox(window, name, x, y, width, height);
-    list->setFont(arial(10));
-    list->setIconSize(QSize(16, 16));
+    withPictures(list);
+    return list;
+}
+
+QListView *uniformPictureListBox(QWidget *window, const QString &name, int x, int y, int width, int height)
+{
+    auto *list = place<QListView>(window, name, x, y, width, height);
+    asListBox(list);
+    withPictures(list);
+    list->setUniformItemSizes(true);
+    // Rows are as wide as the list now, not as the widest name.
+    list->setTextElideMode(Qt::ElideNone);
     return list;
 }
 

@@ -11,6 +11,7 @@
 
 class QGroupBox;
 class QLabel;
+class QListView;
 class QListWidget;
 class QWidget;
 
@@ -48,6 +49,10 @@ QLabel *hyperlink(QWidget *window, const QString &name, const QString &caption, 
 // in 10 pt with a 16 px picture before every item.
 QListWidget *listBox(QWidget *window, const QString &name, int x, int y, int width, int height);
 QListWidget *pictureListBox(QWidget *window, const QString &name, int x, int y, int width, int height);
+// The picture list box for a model of thousands of rows, all of one height:
+// laid out without measuring each row, and only the rows in sight painted. A
+// name wider than the list is cut at its edge, as in the list box.
+QListView *uniformPictureListBox(QWidget *window, const QString &name, int x, int y, int width, int height);
 
 // The lowered (sunken) border of pictures and status lines.
 void lowerBorder(QLabel *label);

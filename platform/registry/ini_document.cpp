@@ -55,6 +55,16 @@ QByteArrayView trimmedContent(QByteArrayView text)
     return text.sliced(begin, end - begin);
 }
 
+// Without the blanks before it: enough to tell a line's kind, and the usual
+// line has none.
+QByteArrayView leftTrimmed(QByteArrayView text)
+{
+    qsizetype begin = 0;
+    while (begin < text.size() && isSpace(text[begin]))
+        ++begin;
+    return text.sliced(begin);
+}
+
 qsizetype equalsAt(QByteArrayView trimmed)
 {
     if (trimmed.isEmpty())
@@ -182,11 +192,13 @@ size_t qHash(const IniDocument::SectionKey &key, size_t seed)
 
 namespace {
 
-// A section name as written: an ASCII one is its own key; one in GB18030 is
-// looked up by its UTF-8 form.
-IniDocument::SectionKey writtenKey(const QByteArray &written)
+// A name as written: an ASCII one is its own key; one in GB18030 is looked up
+// by its UTF-8 form.
+IniDocument::SectionKey writtenKey(QByteArrayView written, bool copy)
 {
-    return {isAscii(written) ? written : decoded(written).toUtf8()};
+    if (!isAscii(written))
+        return {decoded(written).toUtf8()};
+    return {copy ? written.toByteArray() : QByteArray::fromRawData(written.data(), written.size())};
 }
 
 } // namespace
@@ -204,26 +216,47 @@ std::unique_ptr<IniDocument> IniDocument::parse(const QByteArray &bytes, Names n
     return doc;
 }
 
+template<typename Visit>
+void IniDocument::forEachLine(const Section &s, Visit visit) const
+{
+    if (s.split) {
+        for (int i = 0; i < s.lines.size(); ++i)
+            if (!visit(i, text(s.lines[i])))
+                return;
+        return;
+    }
+    const char *const all = m_text.constData();
+    int i = 0;
+    for (qsizetype start = s.start; start < s.end; ++i) {
+        const auto *nl = static_cast<const char *>(std::memchr(all + start, '\n', size_t(s.end - start)));
+        const qsizetype end = nl ? nl - all + 1 : s.end;
+        if (!visit(i, QByteArrayView(all + start, end - start)))
+            return;
+        start = end;
+    }
+}
+
+// Where each section lies and which are read: nothing more, since a listing
+// needs no more and an edit splits only the sections it touches.
 bool IniDocument::index(QString *reason)
 {
-    m_sections = {Section{{}, {}, -1, -1, false, false}};
+    m_sections = {Section{}};
+    m_sections.front().live = m_sections.front().read = false;
     const char *const text = m_text.constData();
     int number = 0;
     for (qsizetype start = 0; start < m_text.size();) {
         const auto *nl = static_cast<const char *>(std::memchr(text + start, '\n', size_t(m_text.size() - start)));
         const qsizetype end = nl ? nl - text + 1 : m_text.size();
-        const Line line{start, end - start, {}};
-        start = end;
-        const QByteArrayView written = this->text(line);
+        const QByteArrayView written(text + start, end - start);
         if (++number == 1 && written.endsWith("\r\n"))
             m_eol = "\r\n";
-        const QByteArrayView trimmed = trimmedContent(written);
+        const QByteArrayView trimmed = leftTrimmed(written);
         const LineKind kind = kindOf(trimmed);
-        Section &current = m_sections.back();
         // Before the first section the driver manager takes only blank lines,
         // comments and a "[" in the first column; anything else and it reads
         // nothing of the file.
-        if (!current.live && (kind == LineKind::Entry || (kind == LineKind::Header && !written.startsWith('[')))) {
+        if (!m_sections.back().live
+            && (kind == LineKind::Entry || (kind == LineKind::Header && !written.startsWith('[')))) {
             *reason = lineBeforeFirstSection(number);
             return false;
         }
@@ -233,19 +266,22 @@ bool IniDocument::index(QString *reason)
                 *reason = QStringLiteral("第 %1 行的节名缺少 \"]\"").arg(number);
                 return false;
             }
-            m_sections.append({trimmedContent(trimmed.sliced(1, close - 1)).toByteArray(), {line}, -1, -1, true, true});
-            continue;
+            const QByteArrayView name = trimmedContent(trimmed.sliced(1, close - 1));
+            m_sections.back().end = start;
+            Section next;
+            next.name = QByteArray::fromRawData(name.data(), name.size());
+            next.start = start;
+            m_sections.append(std::move(next));
         }
-        current.lines.append(line);
-        if (kind == LineKind::Entry)
-            current.lastEntry = int(current.lines.size() - 1);
+        start = end;
     }
+    m_sections.back().end = m_text.size();
     // The first of several same-named sections is the one that is read; the
     // others are chained to it, the last of each chain kept while parsing.
     m_sectionIndex.reserve(m_sections.size());
     QHash<SectionKey, int> lastOfName; // names repeat seldom: only those are here
     for (int at = 1; at < m_sections.size(); ++at) {
-        const SectionKey key = writtenKey(m_sections[at].name);
+        const SectionKey key = writtenKey(m_sections[at].name, false);
         const qsizetype known = m_sectionIndex.size();
         int &first = m_sectionIndex[key];
         m_sections[at].read = m_sectionIndex.size() != known;
@@ -273,29 +309,104 @@ IniDocument::Section *IniDocument::section(const QString &name)
     return const_cast<Section *>(std::as_const(*this).section(name));
 }
 
+// Its lines and the index of its names, for an edit.
+IniDocument::Section &IniDocument::split(Section &s)
+{
+    if (s.split)
+        return s;
+    QList<Line> lines;
+    QHash<SectionKey, int> entries;
+    QHash<SectionKey, int> lastOfName;
+    forEachLine(s, [&](int i, QByteArrayView written) {
+        lines.append({written.data() - m_text.constData(), written.size(), {}, false});
+        const QByteArrayView trimmed = trimmedContent(written);
+        if (i == 0 || kindOf(trimmed) != LineKind::Entry)
+            return true;
+        s.lastEntry = i;
+        const SectionKey key = writtenKey(entryKey(trimmed), false);
+        const auto first = entries.constFind(key);
+        if (first == entries.cend()) {
+            entries.insert(key, i);
+            return true;
+        }
+        auto last = lastOfName.find(key);
+        if (last == lastOfName.end())
+            last = lastOfName.insert(key, *first);
+        s.nextEntry.insert(*last, i);
+        *last = i;
+        return true;
+    });
+    s.lines = std::move(lines);
+    s.entries = std::move(entries);
+    s.split = true;
+    return s;
+}
+
 QByteArrayView IniDocument::text(const Line &line) const
 {
+    if (line.gone)
+        return {};
     return line.own.isNull() ? QByteArrayView(m_text).sliced(line.start, line.size) : QByteArrayView(line.own);
 }
 
-// key in UTF-8.
-int IniDocument::entryLine(const Section &s, QByteArrayView key) const
+QByteArrayView IniDocument::header(const Section &s) const
 {
-    // Sections are short: a scan beats keeping an index of every line.
-    for (int i = 1; i <= s.lastEntry; ++i) {
-        const QByteArrayView trimmed = trimmedContent(text(s.lines[i]));
-        if (kindOf(trimmed) == LineKind::Entry && isWrittenName(entryKey(trimmed), key))
-            return i;
+    QByteArrayView first;
+    forEachLine(s, [&](int, QByteArrayView written) {
+        first = written;
+        return false;
+    });
+    return first;
+}
+
+bool IniDocument::holdsNothing(const Section &s) const
+{
+    return s.split ? s.lines.isEmpty() : s.start == s.end;
+}
+
+std::pair<int, QByteArrayView> IniDocument::entryLine(const Section &s, QByteArrayView key) const
+{
+    if (s.split) {
+        const int at = s.entries.value(SectionKey{QByteArray::fromRawData(key.data(), key.size())}, -1);
+        return {at, at < 0 ? QByteArrayView() : trimmedContent(text(s.lines[at]))};
     }
-    return -1;
+    // Sections are short and a read looks at few of their names: a scan, which
+    // looks closer only at lines that begin as the name does.
+    std::pair<int, QByteArrayView> found{-1, {}};
+    // The usual name, compared where it stands in the line.
+    const bool ascii = !key.isEmpty() && isAscii(key) && !key.contains('=') && trimmedContent(key).size() == key.size();
+    forEachLine(s, [&](int i, QByteArrayView written) {
+        const QByteArrayView start = leftTrimmed(written);
+        if (i == 0 || kindOf(start) != LineKind::Entry)
+            return true;
+        if (ascii) {
+            // The name, then blanks, then "=" or the line's end.
+            if (start.size() >= key.size() && sameName(start.first(key.size()), key)) {
+                const QByteArrayView rest = leftTrimmed(start.sliced(key.size()));
+                if (rest.isEmpty() || rest[0] == '=') {
+                    found = {i, trimmedContent(start)};
+                    return false;
+                }
+            }
+            // Another ASCII name; one with other bytes is decoded, which may
+            // leave an ASCII name.
+            const qsizetype eq = equalsAt(start);
+            if (isAscii(eq < 0 ? start : start.first(eq)))
+                return true;
+        }
+        if (!isWrittenName(entryKey(trimmedContent(start)), key))
+            return true;
+        found = {i, trimmedContent(start)};
+        return false;
+    });
+    return found;
 }
 
 std::optional<QString> IniDocument::value(const Section &s, QByteArrayView key) const
 {
-    const int at = entryLine(s, key);
+    const auto [at, trimmed] = entryLine(s, key);
     if (at < 0)
         return std::nullopt;
-    const QByteArrayView trimmed = trimmedContent(text(s.lines[at]));
     const qsizetype eq = equalsAt(trimmed);
     return eq < 0 ? QStringLiteral("") : decoded(trimmedContent(trimmed.sliced(eq + 1)));
 }
@@ -309,9 +420,14 @@ QByteArray IniDocument::serialize() const
 {
     QByteArray out;
     out.reserve(m_text.size());
-    for (const Section &s : m_sections)
+    for (const Section &s : m_sections) {
+        if (!s.split) {
+            out += QByteArrayView(m_text).sliced(s.start, s.end - s.start);
+            continue;
+        }
         for (const Line &line : s.lines)
             out += text(line);
+    }
     return out;
 }
 
@@ -329,15 +445,19 @@ std::optional<QList<std::pair<QString, QString>>> IniDocument::sectionValues(con
     if (!s)
         return std::nullopt;
     QList<std::pair<QString, QString>> values;
-    for (int i = 1; i <= s->lastEntry; ++i) {
-        const QByteArrayView trimmed = trimmedContent(text(s->lines[i]));
-        if (kindOf(trimmed) != LineKind::Entry)
-            continue;
-        const QString key = decoded(entryKey(trimmed));
-        const QByteArray utf8 = key.toUtf8();
-        if (entryLine(*s, utf8) == i) // the first of its name is the one read
-            values.append({key, *value(*s, utf8)});
-    }
+    QHash<SectionKey, bool> seen; // the first of its name is the one read
+    forEachLine(*s, [&](int i, QByteArrayView written) {
+        const QByteArrayView trimmed = trimmedContent(written);
+        if (i == 0 || kindOf(trimmed) != LineKind::Entry)
+            return true;
+        const QByteArrayView key = entryKey(trimmed);
+        if (seen.contains(writtenKey(key, false)))
+            return true;
+        seen.insert(writtenKey(key, false), true);
+        const qsizetype eq = equalsAt(trimmed);
+        values.append({decoded(key), eq < 0 ? QStringLiteral("") : decoded(trimmedContent(trimmed.sliced(eq + 1)))});
+        return true;
+    });
     return values;
 }
 
@@ -402,7 +522,7 @@ Status IniDocument::checkSectionName(const QString &name) const
 
 IniDocument::Line IniDocument::ownBytes(const QByteArray &bytes)
 {
-    return {0, bytes.size(), bytes};
+    return {0, bytes.size(), bytes, false};
 }
 
 IniDocument::Line IniDocument::ownLine(const QByteArray &content) const
@@ -417,25 +537,23 @@ void IniDocument::endLine(Line &line) const
         line = ownLine(text(line).toByteArray());
 }
 
-void IniDocument::findLastEntry(Section &s) const
-{
-    s.lastEntry = -1;
-    for (int i = int(s.lines.size()) - 1; i > 0 && s.lastEntry < 0; --i)
-        if (kindOf(trimmedContent(text(s.lines[i]))) == LineKind::Entry)
-            s.lastEntry = i;
-}
-
 void IniDocument::appendSection(const QByteArray &name, const QByteArray &entry)
 {
     // A blank line between the last section and the new one.
-    Section &tail = m_sections.back();
+    Section &tail = split(m_sections.back());
     if (!tail.lines.isEmpty()) {
         endLine(tail.lines.back());
         if (!trimmedContent(text(tail.lines.back())).isEmpty())
             tail.lines.append(ownLine({}));
     }
-    m_sectionIndex.insert(writtenKey(name), int(m_sections.size()));
-    m_sections.append({name, {ownLine('[' + name + ']'), ownLine(entry)}, 1, -1, true, true});
+    m_sectionIndex.insert(writtenKey(name, true), int(m_sections.size()));
+    Section added;
+    added.name = name;
+    added.split = true;
+    added.lines = {ownLine('[' + name + ']'), ownLine(entry)};
+    added.entries.insert(writtenKey(entry.first(entry.indexOf('=')), true), 1);
+    added.lastEntry = 1;
+    m_sections.append(std::move(added));
 }
 
 Status IniDocument::setValue(const QStringList &key, const QString &name, const RegistryValue &value)
@@ -454,7 +572,7 @@ Status IniDocument::setValue(const QStringList &key, const QString &name, const 
     const QByteArray keyBytes = name.toUtf8();
     const QByteArray valueBytes = written.toUtf8();
     Section *s = section(key.front());
-    const int at = s ? entryLine(*s, keyBytes) : -1;
+    const int at = s ? entryLine(split(*s), keyBytes).first : -1;
     QByteArray newContent = keyBytes + '=' + valueBytes;
     if (at >= 0) {
         // Keep the line's own spacing around "=".
@@ -482,9 +600,11 @@ Status IniDocument::setValue(const QStringList &key, const QString &name, const 
         return {};
     }
     if (s) {
+        // Below the last entry only other kinds of lines move: no index changes.
         const int after = (s->lastEntry >= 0 ? s->lastEntry : 0) + 1;
         endLine(s->lines[after - 1]);
         s->lines.insert(after, ownLine(newContent));
+        s->entries.insert(writtenKey(keyBytes, true), after);
         s->lastEntry = after;
         return {};
     }
@@ -502,16 +622,18 @@ Status IniDocument::removeKey(const QStringList &key)
     if (it == m_sectionIndex.cend())
         return {};
     for (int at = *it; at >= 0; at = m_sections[at].nextSame) {
-        Section &s = m_sections[at];
+        Section &s = split(m_sections[at]);
         // Comments stay: they may describe what follows.
         s.lines.removeIf([&](const Line &line) { return kindOf(trimmedContent(text(line))) != LineKind::Comment; });
         s.live = false;
         s.lastEntry = -1;
+        s.entries.clear();
+        s.nextEntry.clear();
     }
     m_sectionIndex.erase(it);
     // What is left of the last sections holds nothing: dropped, so that a new
     // section goes after the file's real last line.
-    while (m_sections.size() > 1 && !m_sections.back().live && m_sections.back().lines.isEmpty())
+    while (m_sections.size() > 1 && !m_sections.back().live && holdsNothing(m_sections.back()))
         m_sections.removeLast();
     m_firstLive = std::min(m_firstLive, int(m_sections.size())); // a new section goes where those were
     if (Status s = checkFirstHeader(); !s)
@@ -524,11 +646,14 @@ Status IniDocument::checkFirstHeader()
 {
     while (m_firstLive < m_sections.size() && !m_sections[m_firstLive].live)
         ++m_firstLive;
-    if (m_firstLive >= m_sections.size() || text(m_sections[m_firstLive].lines.front()).startsWith('['))
+    if (m_firstLive >= m_sections.size() || header(m_sections[m_firstLive]).startsWith('['))
         return {};
     qsizetype number = 1;
     for (int at = 0; at < m_firstLive; ++at)
-        number += m_sections[at].lines.size();
+        forEachLine(m_sections[at], [&](int, QByteArrayView written) {
+            number += !written.isEmpty();
+            return true;
+        });
     return Status::failure(lineBeforeFirstSection(number));
 }
 
@@ -539,13 +664,29 @@ Status IniDocument::removeValue(const QStringList &key, const QString &name)
     Section *s = section(key.front());
     if (!s)
         return {};
-    // Repeated names: the driver manager would read the next one.
-    const QByteArray wanted = name.toUtf8();
-    for (int at = entryLine(*s, wanted); at >= 0; at = entryLine(*s, wanted)) {
-        s->lines.removeAt(at);
-        --s->lastEntry; // the lines below moved up
+    split(*s);
+    const auto first = s->entries.constFind(SectionKey{name.toUtf8()});
+    if (first == s->entries.cend())
+        return {};
+    // Repeated names: the driver manager would read the next one, so all go.
+    for (int at = *first; at >= 0;) {
+        s->lines[at].gone = true;
+        const auto next = s->nextEntry.constFind(at);
+        const int following = next == s->nextEntry.cend() ? -1 : *next;
+        if (following >= 0)
+            s->nextEntry.erase(next);
+        at = following;
     }
-    findLastEntry(*s);
+    s->entries.erase(first);
+    while (s->lastEntry > 0
+           && (s->lines[s->lastEntry].gone
+               || kindOf(trimmedContent(text(s->lines[s->lastEntry]))) != LineKind::Entry))
+        --s->lastEntry;
+    if (s->lastEntry == 0)
+        s->lastEntry = -1;
+    // The last line is never a gap, so that what follows it knows its line end.
+    while (s->lines.size() > 1 && s->lines.back().gone)
+        s->lines.removeLast();
     return {};
 }
 

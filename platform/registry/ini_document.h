@@ -34,8 +34,9 @@ public:
     // nothing when there is no such section.
     std::optional<QList<std::pair<QString, QString>>> sectionValues(const QString &section) const;
 
-    // A section name in UTF-8 as a key: ASCII letters match in either case,
-    // as the driver manager compares, without a folded copy of every name.
+    // A section or value name in UTF-8 as a key: ASCII letters match in
+    // either case, as the driver manager compares, without a folded copy of
+    // every name.
     struct SectionKey
     {
         QByteArray utf8;
@@ -45,37 +46,52 @@ public:
 
 private:
     // A line with its line end (the file's last may have none): a piece of
-    // the text as read, or its own bytes once added or changed.
+    // the text as read, or its own bytes once added or changed. A removed
+    // line stays as a gap, so that no line below it moves.
     struct Line
     {
         qsizetype start = 0;
         qsizetype size = 0;
         QByteArray own;
+        bool gone = false;
     };
-    // Sections keep their own lines, so an edit touches one section only and
-    // a batch costs what it changes, not what the file holds.
+    // A read needs only where each section lies; its lines are split out the
+    // first time it is edited, and an edit then touches that section alone,
+    // its names found through its own index: a batch costs what it changes,
+    // not what the file or the section holds.
     struct Section
     {
-        QByteArray name; // as written, trimmed
+        QByteArray name; // as written, trimmed; read ones point into the text
+        qsizetype start = 0; // its bytes in the text, "[name]" first, while not split
+        qsizetype end = 0;
+        bool split = false; // its lines are in lines
         QList<Line> lines; // "[name]" first
-        int lastEntry = -1; // index in lines of the section's last "key=value" line
+        QHash<SectionKey, int> entries; // split: a name -> the line of its first "key=value"
+        QHash<int, int> nextEntry; // split, repeated names only: a line -> the next line of its name
+        int lastEntry = -1; // split: index in lines of the section's last "key=value" line
         int nextSame = -1; // the next section of the same name
         bool live = true; // false: the lines before the first "[name]", or the comments a removal kept
         bool read = true; // the first of its name, the one the driver manager reads
     };
+    // The section's lines in order, split or not: visit(index, text) until it returns false.
+    template<typename Visit>
+    void forEachLine(const Section &s, Visit visit) const;
 
     explicit IniDocument(Names names) : m_names(names) { }
     bool index(QString *reason);
     const Section *section(const QString &name) const;
     Section *section(const QString &name);
+    Section &split(Section &s);
     QByteArrayView text(const Line &line) const;
-    int entryLine(const Section &s, QByteArrayView key) const;
+    QByteArrayView header(const Section &s) const;
+    bool holdsNothing(const Section &s) const;
+    // The first "key=value" line of key (UTF-8) and its text; -1 when there is none.
+    std::pair<int, QByteArrayView> entryLine(const Section &s, QByteArrayView key) const;
     std::optional<QString> value(const Section &s, QByteArrayView key) const;
     Status checkSectionName(const QString &name) const;
     static Line ownBytes(const QByteArray &bytes);
     Line ownLine(const QByteArray &content) const; // with the file's line end
     void endLine(Line &line) const;
-    void findLastEntry(Section &s) const;
     void appendSection(const QByteArray &name, const QByteArray &entry);
     Status checkFirstHeader();
 

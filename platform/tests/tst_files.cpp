@@ -40,6 +40,8 @@ private slots:
     void readTextFile();
     void readTextFileUnreadable_data();
     void readTextFileUnreadable();
+    void compareIgnoringCase_data();
+    void compareIgnoringCase();
     void listCurrentFolder_data();
     void listCurrentFolder();
     void programAndCurrentFolder();
@@ -188,6 +190,32 @@ void TestFiles::listCurrentFolder()
     createEntries(box, {u"sale1/"_s, u"Sale2/"_s, u"data.old/"_s, u".hidden/"_s, u"readme"_s,
                         u"Stowa.ini"_s, u"b.TXT"_s, u"a.txt"_s, u"x.y.z"_s});
     QCOMPARE(files::listCurrentFolder(pattern), expected);
+}
+
+void TestFiles::compareIgnoringCase_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("order"); // -1, 0, 1
+
+    QTest::newRow("letters in either case") << u"Sale1"_s << u"sALE1"_s << 0;
+    QTest::newRow("a prefix first") << u"SALE"_s << u"sale1"_s << -1;
+    QTest::newRow("bracket before letters") << u"[zeta]"_s << u"alpha"_s << -1;
+    QTest::newRow("underscore before letters, which fold to lower case") << u"A_"_s << u"AZ"_s << -1;
+    QTest::newRow("Unicode case beyond ASCII") << u"ÄRA"_s << u"ära"_s << 0;
+    QTest::newRow("long s folds to s") << u"ſa"_s << u"SA"_s << 0;
+    QTest::newRow("non-ASCII after ASCII") << u"Ab"_s << u"aé"_s << -1;
+}
+
+void TestFiles::compareIgnoringCase()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, order);
+    const int ab = files::compareIgnoringCase(a, b);
+    const int ba = files::compareIgnoringCase(b, a);
+    QCOMPARE((ab > 0) - (ab < 0), order);
+    QCOMPARE((ba > 0) - (ba < 0), -order);
 }
 
 void TestFiles::programAndCurrentFolder()

@@ -501,6 +501,20 @@ void tst_Registry::batchOfEditsReadsAsItsFile_data()
     QTest::newRow("the last line, without its line end, then a value added")
         << QByteArray("[A]\nx=1\ny=2") << QList<QStringList>{{u"A"_s, u"y"_s}, {u"A"_s, u"z"_s, u"3"_s}}
         << QByteArray("[A]\nx=1\nz=3\n");
+    QTest::newRow("a value removed between others, one added, the removed one set again")
+        << QByteArray("[A]\nx=1\ny=2\nz=3\n\n[B]\nw=4\n")
+        << QList<QStringList>{{u"A"_s, u"y"_s}, {u"A"_s, u"v"_s, u"5"_s}, {u"A"_s, u"y"_s, u"6"_s}, {u"A"_s, u"z"_s}}
+        << QByteArray("[A]\nx=1\nv=5\ny=6\n\n[B]\nw=4\n");
+    QTest::newRow("every value removed before a blank line, then a section added")
+        << QByteArray("[A]\nx=1\ny=2\n\n")
+        << QList<QStringList>{{u"A"_s, u"y"_s}, {u"A"_s, u"x"_s}, {u"B"_s, u"z"_s, u"3"_s}}
+        << QByteArray("[A]\n\n[B]\nz=3\n");
+    QTest::newRow("a repeated name removed, then set: one line")
+        << QByteArray("[A]\nx=1\ny=2\nX=3\n") << QList<QStringList>{{u"A"_s, u"x"_s}, {u"A"_s, u"x"_s, u"4"_s}}
+        << QByteArray("[A]\ny=2\nx=4\n");
+    QTest::newRow("a name whose last byte decodes to nothing is that name")
+        << QByteArray("[A]\n  Driver\xE0\n") << QList<QStringList>{{u"A"_s, u"Driver"_s, u"x"_s}}
+        << QByteArray("[A]\n  Driver\xE0=x\n");
     QTest::newRow("every section removed, then one added")
         << QByteArray("; top\n[A]\nx=1\n[B]\ny=2") << QList<QStringList>{{u"B"_s}, {u"A"_s}, {u"C"_s, u"v"_s, u"5"_s}}
         << QByteArray("; top\n\n[C]\nv=5\n");

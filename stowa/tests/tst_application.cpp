@@ -5,7 +5,7 @@
 #include "tests/support/sandbox.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 #include <QTimer>
 
@@ -41,7 +41,7 @@ void TestApplication::startUp()
         QVERIFY(QTest::qWaitForWindowExposed(stowa.window()));
         QVERIFY(!stowa.window()->isModal());
         QCOMPARE(stowa.window()->windowTitle(), u"stowa"_s);
-        QCOMPARE(stowa.window()->plb_1->item(0)->text(), u"SALES"_s);
+        QCOMPARE(stowa.window()->plb_1->model()->index(0, 0).data().toString(), u"SALES"_s);
     }
     QVERIFY(!stowa::sqlca);
     qunsetenv("ODBCSEARCH");

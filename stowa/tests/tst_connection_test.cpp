@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -205,9 +205,10 @@ void TestConnectionTest::open(const QByteArray &odbcIni, const QByteArray &setti
 
 void TestConnectionTest::select(const QString &text)
 {
-    const QList<QListWidgetItem *> found = m_window->plb_1->findItems(text, Qt::MatchExactly);
+    const QModelIndexList found = m_window->plb_1->model()->match(m_window->plb_1->model()->index(0, 0),
+                                                                  Qt::DisplayRole, text, -1, Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
-    m_window->plb_1->setCurrentItem(found.first());
+    m_window->plb_1->setCurrentIndex(found.first());
 }
 
 void TestConnectionTest::act(Path path, const std::function<void(QDialog *)> &inConsole)
@@ -457,7 +458,7 @@ void TestConnectionTest::notLoaded()
     open(selected.isEmpty() ? QByteArray() : sqliteSource(u"SALE12"_s, u"DB"_s));
     if (!selected.isEmpty())
         select(selected);
-    QCOMPARE(m_window->plb_1->count(), selected.isEmpty() ? 0 : 2);
+    QCOMPARE(m_window->plb_1->model()->rowCount(), selected.isEmpty() ? 0 : 2);
     m_dialogs->answerBox(1);
     act(path);
 

@@ -14,7 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -77,11 +77,13 @@ QStringList sysinfoSeenByOthers()
     return {name, version, error};
 }
 
-QStringList entries(const QListWidget *list)
+QStringList entries(const QListView *list)
 {
     QStringList out;
-    for (int row = 0; row < list->count(); ++row)
-        out << list->item(row)->text() + u':' + list->item(row)->data(Qt::UserRole).toString();
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex item = list->model()->index(row, 0);
+        out << item.data().toString() + u':' + item.data(Qt::UserRole).toString();
+    }
     return out;
 }
 
@@ -198,9 +200,10 @@ void TestLoaderEndToEnd::open()
 
 void TestLoaderEndToEnd::select(const QString &name)
 {
-    const QList<QListWidgetItem *> found = m_window->plb_1->findItems(name, Qt::MatchExactly);
+    const QModelIndexList found = m_window->plb_1->model()->match(m_window->plb_1->model()->index(0, 0),
+                                                                  Qt::DisplayRole, name, -1, Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
-    m_window->plb_1->setCurrentItem(found.first());
+    m_window->plb_1->setCurrentIndex(found.first());
 }
 
 void TestLoaderEndToEnd::click(stowa::uo_pcb *button)
@@ -323,7 +326,7 @@ void TestLoaderEndToEnd::chosenSqlAnywhereFile()
                  + prog(u"libdbodbc9.so"_s) + u"\n\n[ODBC Drivers]\nAdaptive Server Anywhere=installed\n"_s);
     QCOMPARE(entries(m_window->plb_1), (QStringList{u"A:1"_s, u"SHOP:2"_s}));
     QCOMPARE(m_window->plb_2, QStringList{u"a"_s});
-    QCOMPARE(m_window->plb_1->currentRow(), 0);
+    QCOMPARE(m_window->plb_1->currentIndex().row(), 0);
     QCOMPARE(m_window->st_2->text(), file);
 }
 

@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -97,9 +97,10 @@ struct Fixture
             window->plb_1->clearSelection();
             return;
         }
-        const QList<QListWidgetItem *> found = window->plb_1->findItems(text, Qt::MatchExactly);
+        const QModelIndexList found = window->plb_1->model()->match(window->plb_1->model()->index(0, 0),
+                                                                    Qt::DisplayRole, text, -1, Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
-        window->plb_1->setCurrentItem(found.first());
+        window->plb_1->setCurrentIndex(found.first());
     }
 
     void unload()
@@ -112,8 +113,10 @@ struct Fixture
     QStringList plb_1() const
     {
         QStringList out;
-        for (int row = 0; row < window->plb_1->count(); ++row)
-            out << window->plb_1->item(row)->text() + u':' + window->plb_1->item(row)->data(Qt::UserRole).toString();
+        for (int row = 0; row < window->plb_1->model()->rowCount(); ++row) {
+            const QModelIndex item = window->plb_1->model()->index(row, 0);
+            out << item.data().toString() + u':' + item.data(Qt::UserRole).toString();
+        }
         return out;
     }
 

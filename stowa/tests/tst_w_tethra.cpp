@@ -14,7 +14,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -78,18 +78,20 @@ QString caption(QWidget *control)
     return QString();
 }
 
-QStringList entries(const QListWidget *list)
+QStringList entries(const QListView *list)
 {
     QStringList out;
-    for (int row = 0; row < list->count(); ++row)
-        out << list->item(row)->text() + u':' + list->item(row)->data(Qt::UserRole).toString();
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex item = list->model()->index(row, 0);
+        out << item.data().toString() + u':' + item.data(Qt::UserRole).toString();
+    }
     return out;
 }
 
-QString selectedText(const QListWidget *list)
+QString selectedText(const QListView *list)
 {
-    const QList<QListWidgetItem *> selected = list->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text();
+    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? QString() : selected.first().data().toString();
 }
 
 const QByteArray dataSources = "[ODBC Data Sources]\n"
@@ -161,7 +163,7 @@ void TestWTethra::controls_data()
     row("uo_4", "stowa::uo_pcb", u"      关闭"_s, QRect(319, 47, 67, 27));
     row("uo_1", "stowa::uo_pcb", u"      选择加载"_s, QRect(253, 269, 87, 27), false);
     row("st_10", "QLabel", u"== 数据库列表 =="_s, QRect(8, 81, 96, 16));
-    row("plb_1", "QListWidget", u""_s, QRect(6, 97, 107, 170));
+    row("plb_1", "QListView", u""_s, QRect(6, 97, 107, 170));
     row("st_6", "QLabel", u"数据库名称："_s, QRect(124, 81, 85, 15));
     row("st_7", "QLabel", u"相关应用不存在."_s, QRect(127, 99, 264, 17));
     row("st_5", "QLabel",
@@ -364,9 +366,8 @@ void TestWTethra::selection()
         window.st_12->setText(u"9.0"_s);
     }
     if (action.startsWith(u"click:")) {
-        QListWidgetItem *item = window.plb_1->item(action.mid(6).toInt());
-        QTest::mouseClick(window.plb_1->viewport(), Qt::LeftButton, {},
-                          window.plb_1->visualItemRect(item).center());
+        const QModelIndex item = window.plb_1->model()->index(action.mid(6).toInt(), 0);
+        QTest::mouseClick(window.plb_1->viewport(), Qt::LeftButton, {}, window.plb_1->visualRect(item).center());
     } else if (action == u"key:down") {
         window.plb_1->setFocus();
         QTest::keyClick(window.plb_1, Qt::Key_Down);
@@ -401,7 +402,7 @@ void TestWTethra::refresh()
     QVERIFY(QFile::remove(f.box.odbcIni()));
     QVERIFY(QDir().mkpath(f.box.odbcIni()));
     window.wf_inivalue();
-    QCOMPARE(window.plb_1->count(), 0);
+    QCOMPARE(window.plb_1->model()->rowCount(), 0);
     QCOMPARE(window.plb_2, QStringList());
     QCOMPARE(window.st_2->text(), u"/data/b.db"_s);
 }
@@ -454,7 +455,7 @@ void TestWTethra::valueLabelsOnTheBus()
     w_tethra &window = f.open();
     QVERIFY(f.show());
     QCOMPARE(testsupport::accessibleName(window.st_7), u"《销售》 数据库"_s);
-    window.plb_1->setCurrentRow(1);
+    window.plb_1->setCurrentIndex(window.plb_1->model()->index(1, 0));
     window.wf_fromreg();
     auto *value = window.findChild<QLabel *>(control);
     QVERIFY(value);
