@@ -1,6 +1,7 @@
 #include "platform/registry/ini_document.h"
 
 #include "platform/registry/registry.h"
+#include "platform/registry/odbc_keys.h"
 #include "platform/registry/text.h"
 
 #include <algorithm>
@@ -491,8 +492,7 @@ std::optional<QList<IniDocument::SubkeyString>> IniDocument::subkeyStrings(const
 
 bool isReservedDataSourceName(const QString &name)
 {
-    return name.compare(QLatin1String("ODBC Data Sources"), Qt::CaseInsensitive) == 0
-        || name.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0;
+    return sameIniName(name, QStringLiteral("ODBC Data Sources")) || sameIniName(name, QStringLiteral("Default"));
 }
 
 Status checkDataSourceName(const QString &name)
