@@ -145,7 +145,7 @@ Figure connectingThroughQt(const QString &title, double goal)
 Figure firebirdProfile()
 {
     Figure f{QStringLiteral("connect + probe + disconnect of a JFireBird profile, vs Qt's own Firebird driver (QtSql QIBASE)"),
-             1.0, QStringLiteral("<= 1.0"), 21, std::make_unique<Sandbox>(), {}, {}};
+             1.0, QStringLiteral("<= 1.0"), 21, std::make_unique<Sandbox>(), {}, {}, {}, {}};
     if (qEnvironmentVariableIsEmpty("NORVIX_FB_PORT"))
         f.box.reset();
     const QByteArray expect = QStringLiteral("测试库 V5.1.0").toUtf8();
