@@ -46,6 +46,7 @@ void TestNorvixctlCheckFirebird::initTestCase()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QVERIFY(QDir().mkpath(m_box->path(u"locks"_s)));
     environment.insert(u"FIREBIRD_LOCK"_s, m_box->path(u"locks"_s));
+    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s); // Firebird 4's isql reads its input in the locale's encoding
     isql.setProcessEnvironment(environment);
     isql.start(u"isql-fb"_s, {u"-q"_s, u"-ch"_s, u"UTF8"_s});
     isql.write(u"create database '%1/stock.fdb' user 'SYSDBA' default character set UTF8;\n"

@@ -156,8 +156,10 @@ std::unique_ptr<Connection> Connection::attach(const AttachSpec &spec, QString *
     }
     dpb.add(isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
     dpb.add(isc_dpb_utf8_filename, {});
-    // A profile's database is reached through its server only, never opened here.
-    dpb.add(isc_dpb_config, spec.embedded ? QByteArrayLiteral("Providers=Engine12") : QByteArrayLiteral("Providers=Remote"));
+    // A profile's database is reached through its server only, never opened
+    // here; a local file only by the engine in this process (Firebird 4's or
+    // 3's, whichever the client library has), never by a server on this host.
+    dpb.add(isc_dpb_config, spec.embedded ? QByteArrayLiteral("Providers=Engine13,Engine12") : QByteArrayLiteral("Providers=Remote"));
     if (spec.timeoutSeconds > 0)
         dpb.addNumber(isc_dpb_connect_timeout, spec.timeoutSeconds);
 
