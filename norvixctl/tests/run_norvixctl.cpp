@@ -16,9 +16,12 @@ QJsonObject CtlRun::json() const
     return QJsonDocument::fromJson(out.toUtf8()).object();
 }
 
-CtlRun runNorvixctl(const QStringList &arguments, const QByteArray &input)
+CtlRun runNorvixctl(const QStringList &arguments, const QByteArray &input,
+                    const std::optional<QProcessEnvironment> &environment)
 {
     QProcess process;
+    if (environment)
+        process.setProcessEnvironment(*environment);
     process.start(QStringLiteral(NORVIXCTL), arguments);
     process.write(input);
     process.closeWriteChannel();

@@ -1,3 +1,4 @@
+#include "norvixctl/tests/run_norvixctl.h"
 #include "tests/support/sandbox.h"
 
 #include <QProcess>
@@ -18,30 +19,14 @@ private slots:
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run norvixctlUnderC(const QStringList &arguments)
+testsupport::CtlRun norvixctlUnderC(const QStringList &arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString &name : environment.keys())
         if (name.startsWith(u"LC_"_s) || name == u"LANGUAGE")
             environment.remove(name);
     environment.insert(u"LANG"_s, u"C"_s);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(NORVIXCTL), arguments);
-    Run run;
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return testsupport::runNorvixctl(arguments, {}, environment);
 }
 
 } // namespace
@@ -61,7 +46,7 @@ void TestNorvixctlLocale::chineseUnderC()
     const QByteArray demoSource = "[演示]\nDriver=SQLite3\nDatabase=" + demo.toUtf8() + "\nDatabaseName=演示\ndbTYPE=DB\n";
     QVERIFY(box.writeFile(u"odbc/odbc.ini"_s, demoSource));
 
-    Run run = norvixctlUnderC({u"dsn"_s, u"load"_s, u"数据/销售.db"_s, u"--folder"_s, u"程序"_s, u"--name"_s, u"销售"_s});
+    testsupport::CtlRun run = norvixctlUnderC({u"dsn"_s, u"load"_s, u"数据/销售.db"_s, u"--folder"_s, u"程序"_s, u"--name"_s, u"销售"_s});
     QCOMPARE(run.err, u"数据库 销售 加载成功.\n"_s);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QString::fromUtf8(box.readFile(u"odbc/odbc.ini"_s)),
