@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QSaveFile>
-#include <QTimeZone>
 
 #include <cstdio>
 
@@ -94,7 +93,7 @@ Exit finishCheck(Context &context, const CheckOptions &options, const health::Ru
         entries.append(health::toJson(o));
     context.report.set(u"files"_s, files);
     context.report.set(u"entries"_s, entries);
-    context.report.set(u"checkedAt"_s, QDateTime::fromMSecsSinceEpoch(run.endedMsSinceEpoch - run.ms, QTimeZone::utc())
+    context.report.set(u"checkedAt"_s, QDateTime::fromMSecsSinceEpoch(run.endedMsSinceEpoch - run.ms).toUTC()
                                            .toString(Qt::ISODate));
     context.report.set(u"ms"_s, run.ms);
     for (const QString &line : health::table(run.files, run.outcomes))
