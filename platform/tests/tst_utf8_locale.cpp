@@ -1,8 +1,12 @@
+#include "platform/locale/root_environment.h"
 #include "platform/locale/utf8_locale.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +20,8 @@ private slots:
     void initTestCase();
     void choose_data();
     void choose();
+    void rootKeeps_data();
+    void rootKeeps();
 
 private:
     QTemporaryDir m_locales;
@@ -88,6 +94,39 @@ void TestUtf8Locale::choose()
         QCOMPARE(qEnvironmentVariableIsSet(names[i]), !after[i].isNull());
         QCOMPARE(qEnvironmentVariable(names[i]), after[i]);
     }
+}
+
+// What root keeps of a caller's environment (sudo -E): a variable that would
+// have a library load or write a file of the caller's choosing goes.
+void TestUtf8Locale::rootKeeps_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("the C library's conversion modules") << QByteArray("GCONV_PATH") << false;
+    QTest::newRow("the C library's locales") << QByteArray("LOCPATH") << false;
+    QTest::newRow("FreeTDS's log") << QByteArray("TDSDUMP") << false;
+    QTest::newRow("Qt's plugins") << QByteArray("QT_PLUGIN_PATH") << false;
+    QTest::newRow("Firebird's configuration") << QByteArray("FIREBIRD") << false;
+    QTest::newRow("the data-source files") << QByteArray("ODBCSYSINI") << true;
+    QTest::newRow("a locale category") << QByteArray("LC_MESSAGES") << true;
+    QTest::newRow("the display") << QByteArray("DISPLAY") << true;
+}
+
+void TestUtf8Locale::rootKeeps()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root leaves the caller's environment");
+    QFETCH(QByteArray, variable);
+    QFETCH(bool, kept);
+    const QProcessEnvironment before = QProcessEnvironment::systemEnvironment();
+    qputenv(variable.constData(), "/tmp/chosen");
+    platform::keepOnlyRootsEnvironment();
+    const bool isSet = qEnvironmentVariableIsSet(variable.constData());
+    for (const QString &name : QProcessEnvironment::systemEnvironment().keys())
+        qunsetenv(name.toLocal8Bit().constData());
+    for (const QString &name : before.keys())
+        qputenv(name.toLocal8Bit().constData(), before.value(name).toLocal8Bit());
+    QCOMPARE(isSet, kept);
 }
 
 QTEST_GUILESS_MAIN(TestUtf8Locale)
