@@ -213,7 +213,7 @@ private slots:
         // Names compare as the driver manager compares them: U+017F is no "s".
         QTest::newRow("the data-source list spelled with a long s")
             << sealed(header + "[" + sources + "ODBC Data Source\xc5\xbf]\n\"Driver\"=\"%BOX%/open/libmyodbc5.so\"\n")
-            << u"ERROR 名称 \"ODBC Data Source\u017F\" 是 ODBC 配置文件中有专门用途的节, 不能用作数据源名称\n"_s;
+            << notLoaded("%BOX%/open/libmyodbc5.so", "它或它上面的文件夹可以被 root 以外的用户修改");
         QTest::newRow("another data source's values under a long s")
             << sealed(header + dataSource("sales", good) + "[" + sources + "\xc5\xbf" "ales]\n\"Database\"=\"x\"\n")
             << notWritten(sources + "\xc5\xbf" "ales", "Database");

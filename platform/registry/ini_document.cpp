@@ -1,5 +1,6 @@
 #include "platform/registry/ini_document.h"
 
+#include "platform/registry/odbc_keys.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/text.h"
 
@@ -371,8 +372,8 @@ std::optional<QList<IniDocument::SubkeyString>> IniDocument::subkeyStrings(const
 
 bool isReservedDataSourceName(const QString &name)
 {
-    return name.compare(QLatin1String("ODBC Data Sources"), Qt::CaseInsensitive) == 0
-        || name.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0;
+    // As the driver manager tells them apart: ASCII letters in either case.
+    return sameIniName(name, QStringLiteral("ODBC Data Sources")) || sameIniName(name, QStringLiteral("Default"));
 }
 
 Status checkDataSourceName(const QString &name)
