@@ -101,15 +101,19 @@ void TestUtf8Locale::choose()
 void TestUtf8Locale::rootKeeps_data()
 {
     QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("value");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("the C library's conversion modules") << QByteArray("GCONV_PATH") << false;
-    QTest::newRow("the C library's locales") << QByteArray("LOCPATH") << false;
-    QTest::newRow("FreeTDS's log") << QByteArray("TDSDUMP") << false;
-    QTest::newRow("Qt's plugins") << QByteArray("QT_PLUGIN_PATH") << false;
-    QTest::newRow("Firebird's configuration") << QByteArray("FIREBIRD") << false;
-    QTest::newRow("the data-source files") << QByteArray("ODBCSYSINI") << true;
-    QTest::newRow("a locale category") << QByteArray("LC_MESSAGES") << true;
-    QTest::newRow("the display") << QByteArray("DISPLAY") << true;
+    QTest::newRow("the C library's conversion modules") << QByteArray("GCONV_PATH") << QByteArray("/tmp/chosen") << false;
+    QTest::newRow("the C library's locales") << QByteArray("LOCPATH") << QByteArray("/tmp/chosen") << false;
+    QTest::newRow("FreeTDS's log") << QByteArray("TDSDUMP") << QByteArray("/tmp/chosen") << false;
+    QTest::newRow("Qt's plugins") << QByteArray("QT_PLUGIN_PATH") << QByteArray("/tmp/chosen") << false;
+    QTest::newRow("Firebird's configuration") << QByteArray("FIREBIRD") << QByteArray("/tmp/chosen") << false;
+    QTest::newRow("the data-source files") << QByteArray("ODBCSYSINI") << QByteArray("/tmp/chosen") << true;
+    QTest::newRow("a locale category") << QByteArray("LC_MESSAGES") << QByteArray("/tmp/chosen") << true;
+    QTest::newRow("the display") << QByteArray("DISPLAY") << QByteArray(":0") << true;
+    // A VNC server would give root's windows to anyone who connects.
+    QTest::newRow("windows served over the network") << QByteArray("QT_QPA_PLATFORM") << QByteArray("vnc:port=5999") << false;
+    QTest::newRow("windows on the caller's display") << QByteArray("QT_QPA_PLATFORM") << QByteArray("wayland;xcb") << true;
 }
 
 void TestUtf8Locale::rootKeeps()
@@ -117,9 +121,10 @@ void TestUtf8Locale::rootKeeps()
     if (::geteuid() != 0)
         QSKIP("only root leaves the caller's environment");
     QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, value);
     QFETCH(bool, kept);
     const QProcessEnvironment before = QProcessEnvironment::systemEnvironment();
-    qputenv(variable.constData(), "/tmp/chosen");
+    qputenv(variable.constData(), value);
     platform::keepOnlyRootsEnvironment();
     const bool isSet = qEnvironmentVariableIsSet(variable.constData());
     for (const QString &name : QProcessEnvironment::systemEnvironment().keys())
