@@ -1,6 +1,7 @@
 // norvix-odbc-probe: loads a driver library or connects and probes, so that
 // a driver that crashes or hangs takes only this process with it.
 #include "health/probe_program.h"
+#include "platform/locale/root_environment.h"
 #include "platform/locale/utf8_locale.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    platform::keepOnlyRootsEnvironment();
     platform::chooseUtf8Locale();
     ::umask(022); // a file a driver makes as root (a new database, a log) is not for the caller's umask to open
     QCoreApplication app(argc, argv);

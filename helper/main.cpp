@@ -2,6 +2,7 @@
 // commits a ".reg" batch from standard input, or prints a key of the machine
 // store, and answers on standard output.
 #include "helper/registry_helper.h"
+#include "platform/locale/root_environment.h"
 #include "platform/locale/utf8_locale.h"
 
 #include <QFile>
@@ -13,6 +14,7 @@
 
 int main(int argc, char *argv[])
 {
+    platform::keepOnlyRootsEnvironment();
     platform::chooseUtf8Locale();
     ::umask(022); // what the caller's umask would make of the system's files is not theirs to choose
     QStringList arguments;

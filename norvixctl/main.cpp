@@ -1,5 +1,6 @@
 #include "norvixctl/command_line.h"
 #include "platform/registry/environment.h"
+#include "platform/locale/root_environment.h"
 #include "platform/locale/utf8_locale.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 
 int main(int argc, char *argv[])
 {
+    platform::keepOnlyRootsEnvironment();
     platform::chooseUtf8Locale();
     ::umask(022); // root's new system files are not for the caller's umask to open
     QCoreApplication app(argc, argv);

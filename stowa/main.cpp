@@ -2,6 +2,7 @@
 #include "stowa/globals.h"
 
 #include "platform/gui/installation.h"
+#include "platform/locale/root_environment.h"
 #include "platform/locale/utf8_locale.h"
 #include "platform/odbc/driver_call.h"
 #include "platform/odbc/session.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    platform::keepOnlyRootsEnvironment();
     platform::chooseUtf8Locale();
     ::umask(022); // root's new system files are not for the caller's umask to open
     QApplication app(argc, argv);

@@ -1,6 +1,7 @@
 #include "tethra/application.h"
 
 #include "platform/gui/installation.h"
+#include "platform/locale/root_environment.h"
 #include "platform/locale/utf8_locale.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 
 int main(int argc, char *argv[])
 {
+    platform::keepOnlyRootsEnvironment();
     platform::chooseUtf8Locale();
     ::umask(022); // root's new system files are not for the caller's umask to open
     QApplication app(argc, argv);

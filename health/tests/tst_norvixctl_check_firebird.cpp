@@ -8,6 +8,8 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 // norvixctl check on Firebird: an FDB data source without its ODBC driver
@@ -21,6 +23,7 @@ class TestNorvixctlCheckFirebird : public QObject
 private slots:
     void initTestCase();
     void dataSourceWithoutItsDriver();
+    void usersDatabaseNotOpenedAsRoot();
     void jfirebirdProfile();
 
 private:
@@ -82,6 +85,28 @@ void TestNorvixctlCheckFirebird::dataSourceWithoutItsDriver()
     QVERIFY2(table.out.contains(u"驱动程序: %1; 数据库 (Firebird 客户端): %2"_s.arg(missing, answered)),
              qPrintable(table.out));
     QVERIFY(!run.out.contains(u"pemtor"_s) && !table.out.contains(u"pemtor"_s));
+}
+
+// Root's embedded engine would run the triggers of a database a user made,
+// which may create files anywhere.
+void TestNorvixctlCheckFirebird::usersDatabaseNotOpenedAsRoot()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root's engine is refused a user's file");
+    const QString cwd = m_box->currentDir();
+    QVERIFY(QFile::copy(cwd + u"/stock.fdb"_s, cwd + u"/theirs.fdb"_s));
+    QCOMPARE(::chown(QFile::encodeName(cwd + u"/theirs.fdb"_s).constData(), 65534, 65534), 0);
+    QVERIFY(m_box->writeFile(u"odbc/odbc.ini"_s,
+                             u"[THEIRS]\nDriver=%1/libOdbcFb.so\nDbname=%1/theirs.fdb\ndbType=FDB\nDatabaseName=THEIRS\n"_s
+                                 .arg(cwd)
+                                 .toUtf8()));
+    const testsupport::CtlRun run = testsupport::runNorvixctl({u"check"_s, u"THEIRS"_s, u"--json"_s});
+    QCOMPARE(run.exitCode, 1);
+    const QJsonArray checks = entry(run, u"THEIRS"_s)[u"checks"_s].toArray();
+    QCOMPARE(checks.last()[u"name"_s].toString(), u"firebird"_s);
+    QCOMPARE(checks.last()[u"detail"_s].toString(),
+             u"连接失败: SQLSTATE=28000 以管理员身份不打开数据库文件 %1/theirs.fdb: 不属于 root, 或者 root 以外的用户可以修改它. 请以该文件所有者的身份检查."_s
+                 .arg(cwd));
 }
 
 void TestNorvixctlCheckFirebird::jfirebirdProfile()

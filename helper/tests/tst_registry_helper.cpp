@@ -449,6 +449,9 @@ private slots:
             << QByteArray("ODBCINSTINI") << u"../chosen/odbcinst.ini"_s << 0755 << false << u"不是单独的文件名"_s;
         QTest::newRow("the user file of root's data sources in a sticky folder")
             << QByteArray("ODBCINI") << u"%1/odbc.ini"_s << 01777 << false << u"不存在, 而其他用户可以在它所在的粘滞位文件夹里创建它"_s;
+        // What the driver manager and the drivers read from the home.
+        QTest::newRow("a home of another user")
+            << QByteArray("HOME") << u"%1"_s << 0755 << true << u"它或它上面的文件夹不属于 root"_s;
         QTest::newRow("settings of another user")
             << QByteArray("XDG_CONFIG_HOME") << u"%1"_s << 0755 << true << u"它或它上面的文件夹不属于 root"_s;
         // Taken as written: ".." leaves a folder only after it was reached.

@@ -1,9 +1,16 @@
 #include "platform/firebird/fb_connection.h"
 
 #include "platform/firebird/fb_values.h"
+#include "platform/registry/trust.h"
 
+#include <QFile>
+
+#include <cerrno>
 #include <csignal>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::firebird {
 
@@ -33,6 +40,28 @@ void restoreHandlers()
 {
     sigaction(SIGINT, &programHandlers().interrupt, nullptr);
     sigaction(SIGTERM, &programHandlers().terminate, nullptr);
+}
+
+// Whether only root can have made the database: a file of root's in a folder
+// root alone may change, writable at most by root's group too, as the engine
+// makes its files (0660), or none at all.
+platform::Status rootsDatabase(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return platform::Status::failure(QStringLiteral("不是绝对路径"));
+    const QString folder = slash == 0 ? QStringLiteral("/") : path.left(slash);
+    // One that is not there only root could make; the engine then says so.
+    if (const platform::Status s = platform::checkRootOnly(folder, {platform::Trust::Target::Folder, true, false, false, true}); !s)
+        return s;
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT ? platform::Status() : platform::Status::failure(QStringLiteral("无法打开"));
+    if (!S_ISREG(st.st_mode))
+        return platform::Status::failure(QStringLiteral("不是普通文件"));
+    if (st.st_uid != 0 || (st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && st.st_gid != 0))
+        return platform::Status::failure(QStringLiteral("不属于 root, 或者 root 以外的用户可以修改它"));
+    return {};
 }
 
 // A database parameter buffer.
@@ -149,6 +178,15 @@ void Cancel::raise()
 
 std::unique_ptr<Connection> Connection::attach(const AttachSpec &spec, QString *failure)
 {
+    // The engine in a process of root's does as root whatever the database
+    // asks of it (its triggers may create shadows and files anywhere).
+    if (spec.embedded && ::geteuid() == 0) {
+        if (const platform::Status trusted = rootsDatabase(spec.database); !trusted) {
+            *failure = ownError("28000", QStringLiteral("以管理员身份不打开数据库文件 %1: %2. 请以该文件所有者的身份检查.")
+                                             .arg(spec.database, trusted.reason()));
+            return nullptr;
+        }
+    }
     Parameters dpb;
     if (!dpb.add(isc_dpb_user_name, spec.user.toUtf8()) || !dpb.add(isc_dpb_password, spec.password.toUtf8())) {
         *failure = ownError("28000", QStringLiteral("登陆用户或密码过长."));

@@ -71,17 +71,36 @@ Status checkRootEnvironment()
     if (!qEnvironmentVariable("NORVIX_REGISTRY").isEmpty())
         if (Status s = fileOfKind(files.store, u".reg"); !s)
             return refused("NORVIX_REGISTRY", files.store, s);
+    // Folders root reads from or makes files in, as the programs and the
+    // libraries they load take them from the environment. The home holds
+    // root's own data sources when ODBCINI is not set and the drivers' own
+    // files (.freetds.conf, .pgpass, .my.cnf).
+    enum class Kind
+    {
+        Temporary, // new files only, made so that no one else's is taken
+        Settings, // one that is missing is not read
+        Read, // read from: only root may ever have put anything there
+    };
     const struct
     {
         const char *variable;
-        bool settings; // a settings folder: one that is missing is not read
-        bool list;
-    } folders[] = {{"TMPDIR", false, false}, {"XDG_CONFIG_HOME", true, false}, {"XDG_CONFIG_DIRS", true, true}};
+        Kind kind;
+        bool list = false;
+    } folders[] = {{"HOME", Kind::Read},
+                   {"TMPDIR", Kind::Temporary},
+                   {"XDG_CONFIG_HOME", Kind::Settings},
+                   {"XDG_CONFIG_DIRS", Kind::Settings, true}};
     for (const auto &f : folders) {
         const QString value = qEnvironmentVariable(f.variable);
-        for (const QString &folder : f.list ? value.split(u':', Qt::SkipEmptyParts) : QStringList{value})
-            if (Status s = folder.isEmpty() ? Status() : folderToRead(folder, f.settings); !s)
+        for (const QString &folder : f.list ? value.split(u':', Qt::SkipEmptyParts) : QStringList{value}) {
+            if (folder.isEmpty())
+                continue;
+            const Status s = f.kind == Kind::Read
+                ? checkRootOnly(folder, {Trust::Target::Folder, true, false, false, true})
+                : folderToRead(folder, f.kind == Kind::Settings);
+            if (!s)
                 return refused(f.variable, folder, s);
+        }
     }
     return {};
 }

@@ -1,7 +1,7 @@
 #include "platform/registry/ini_document.h"
 
-#include "platform/registry/registry.h"
 #include "platform/registry/odbc_keys.h"
+#include "platform/registry/registry.h"
 #include "platform/registry/text.h"
 
 #include <algorithm>
@@ -492,6 +492,7 @@ std::optional<QList<IniDocument::SubkeyString>> IniDocument::subkeyStrings(const
 
 bool isReservedDataSourceName(const QString &name)
 {
+    // As the driver manager tells them apart: ASCII letters in either case.
     return sameIniName(name, QStringLiteral("ODBC Data Sources")) || sameIniName(name, QStringLiteral("Default"));
 }
 

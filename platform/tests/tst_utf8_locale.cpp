@@ -1,8 +1,12 @@
+#include "platform/locale/root_environment.h"
 #include "platform/locale/utf8_locale.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +20,8 @@ private slots:
     void initTestCase();
     void choose_data();
     void choose();
+    void rootKeeps_data();
+    void rootKeeps();
 
 private:
     QTemporaryDir m_locales;
@@ -88,6 +94,44 @@ void TestUtf8Locale::choose()
         QCOMPARE(qEnvironmentVariableIsSet(names[i]), !after[i].isNull());
         QCOMPARE(qEnvironmentVariable(names[i]), after[i]);
     }
+}
+
+// What root keeps of a caller's environment (sudo -E): a variable that would
+// have a library load or write a file of the caller's choosing goes.
+void TestUtf8Locale::rootKeeps_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("the C library's conversion modules") << QByteArray("GCONV_PATH") << QByteArray("/tmp/chosen") << false;
+    QTest::newRow("the C library's locales") << QByteArray("LOCPATH") << QByteArray("/tmp/chosen") << false;
+    QTest::newRow("FreeTDS's log") << QByteArray("TDSDUMP") << QByteArray("/tmp/chosen") << false;
+    QTest::newRow("Qt's plugins") << QByteArray("QT_PLUGIN_PATH") << QByteArray("/tmp/chosen") << false;
+    QTest::newRow("Firebird's configuration") << QByteArray("FIREBIRD") << QByteArray("/tmp/chosen") << false;
+    QTest::newRow("the data-source files") << QByteArray("ODBCSYSINI") << QByteArray("/tmp/chosen") << true;
+    QTest::newRow("a locale category") << QByteArray("LC_MESSAGES") << QByteArray("/tmp/chosen") << true;
+    QTest::newRow("the display") << QByteArray("DISPLAY") << QByteArray(":0") << true;
+    // A VNC server would give root's windows to anyone who connects.
+    QTest::newRow("windows served over the network") << QByteArray("QT_QPA_PLATFORM") << QByteArray("vnc:port=5999") << false;
+    QTest::newRow("windows on the caller's display") << QByteArray("QT_QPA_PLATFORM") << QByteArray("wayland;xcb") << true;
+}
+
+void TestUtf8Locale::rootKeeps()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root leaves the caller's environment");
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, kept);
+    const QProcessEnvironment before = QProcessEnvironment::systemEnvironment();
+    qputenv(variable.constData(), value);
+    platform::keepOnlyRootsEnvironment();
+    const bool isSet = qEnvironmentVariableIsSet(variable.constData());
+    for (const QString &name : QProcessEnvironment::systemEnvironment().keys())
+        qunsetenv(name.toLocal8Bit().constData());
+    for (const QString &name : before.keys())
+        qputenv(name.toLocal8Bit().constData(), before.value(name).toLocal8Bit());
+    QCOMPARE(isSet, kept);
 }
 
 QTEST_GUILESS_MAIN(TestUtf8Locale)
