@@ -1,6 +1,7 @@
 // The root helper on batches of about 1 MB against files of some 6,000
 // entries: adding, rewriting and removing every data source, then every
-// profile, then 50,000 names in the list of data sources and their removal. Each batch should cost what it changes, under a second. Runs as
+// profile, then 25,000 names in the list of data sources (as many as 1 MiB
+// holds) and their removal. Each batch should cost what it changes, under a second. Runs as
 // root only, as the helper does. Prints the figures; exit status 0 when every
 // run answered OK and met that.
 #include "bench/bench_sandbox.h"
@@ -50,12 +51,13 @@ QByteArray profile(int i)
          + n + ",1433\"\n\"DB_Name\"=\"erp" + n + "\"\n\n";
 }
 
-// One batch of the 50,000 names of the list of data sources: each set or removed.
+// One batch of 25,000 names of the list of data sources, each set to a
+// driver entry the tools write (the Sybase profiles') or removed.
 QByteArray listedNames(bool remove)
 {
     QByteArray text = header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\ODBC Data Sources]\n";
-    for (int i = 0; i < 50000; ++i)
-        text += "\"N" + QByteArray::number(i) + (remove ? "\"=-\n" : "\"=\"SQLite3\"\n");
+    for (int i = 0; i < 25000; ++i)
+        text += "\"N" + QByteArray::number(i) + (remove ? "\"=-\n" : "\"=\"Sybase ASE ODBC Driver\"\n");
     return text + ";END " + QByteArray::number(text.size()) + '\n';
 }
 
@@ -101,7 +103,7 @@ int main(int argc, char **argv)
         {QStringLiteral("remove them all"), QStringLiteral("odbc/odbc.ini"), {}, remove},
         {QStringLiteral("add %1 profiles to an empty store").arg(keysIn(addProfiles)), QStringLiteral("registry.reg"), {}, addProfiles},
         {QStringLiteral("remove them all"), QStringLiteral("registry.reg"), {}, removeProfiles},
-        {QStringLiteral("add 50,000 names to the list of data sources in one batch"), QStringLiteral("odbc/odbc.ini"), {},
+        {QStringLiteral("add 25,000 names to the list of data sources in one batch"), QStringLiteral("odbc/odbc.ini"), {},
          listedNames(false)},
         {QStringLiteral("remove them all"), QStringLiteral("odbc/odbc.ini"), {}, listedNames(true)},
     };
