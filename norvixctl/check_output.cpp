@@ -1,6 +1,7 @@
 #include "norvixctl/check_output.h"
 
 #include "health/health_text.h"
+#include "platform/registry/trust.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 namespace health = platform::health;
@@ -20,6 +22,13 @@ namespace {
 // so that the textfile collector never reads half a file.
 Exit writeAtomically(Context &context, const QString &path, const QByteArray &bytes)
 {
+    // The replace follows a link at the path: as root only where no one else
+    // can have put one.
+    if (::geteuid() == 0)
+        if (const platform::Status s = platform::checkRootOnly(QFileInfo(path).absolutePath(), {platform::Trust::Target::Folder}); !s) {
+            context.report.say(u"无法写入 %1: 它所在的文件夹不是只有 root 能修改的 (%2)"_s.arg(path, s.reason()));
+            return Failed;
+        }
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

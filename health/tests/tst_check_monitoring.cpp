@@ -83,6 +83,7 @@ private slots:
     void plugin_data();
     void plugin();
     void textfileCollector();
+    void textfileNotThroughAnotherUsersFolder();
 
 private:
     std::unique_ptr<testsupport::Sandbox> m_box;
@@ -203,4 +204,24 @@ void TestCheckMonitoring::textfileCollector()
 }
 
 QTEST_GUILESS_MAIN(TestCheckMonitoring)
+// As root the replace would follow a link another user put in a folder he
+// may write, onto a file of root's.
+void TestCheckMonitoring::textfileNotThroughAnotherUsersFolder()
+{
+    if (::geteuid() != 0)
+        QSKIP("the rule is root's");
+    const QString open = m_box->path(u"open"_s);
+    QVERIFY(QDir().mkpath(open));
+    QVERIFY(QFile::setPermissions(open, QFileDevice::Permissions(0x7777)));
+    QVERIFY(m_box->writeFile(u"victim"_s, "root's own\n"));
+    QVERIFY(QFile::link(m_box->path(u"victim"_s), open + u"/norvix.prom"_s));
+    const testsupport::CtlRun run = testsupport::runNorvixctl(
+        {u"check"_s, u"--format"_s, u"prometheus"_s, u"--output"_s, open + u"/norvix.prom"_s});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, u"无法写入 %1/norvix.prom: 它所在的文件夹不是只有 root 能修改的 (它或它上面的文件夹可以被 root 以外的用户修改)\n"_s.arg(open));
+    QFile victim(m_box->path(u"victim"_s));
+    QVERIFY(victim.open(QIODevice::ReadOnly));
+    QCOMPARE(victim.readAll(), QByteArray("root's own\n"));
+}
+
 #include "tst_check_monitoring.moc"

@@ -229,6 +229,15 @@ private slots:
             << sealed(header + dataSource("Kept", good))
             << u"ERROR 数据源 \"%1\" 已有的值 \"Client\" 不是驱动程序 \"%BOX%/lib/libmyodbc5.so\" 的值, 以管理员身份不写入: 请先删除这个数据源\n"_s
                    .arg(QString::fromUtf8(sources + "Kept"));
+        // Without Driver the driver manager takes [Default]'s driver.
+        QTest::newRow("a data source whose Driver the batch removes again")
+            << sealed(header + dataSource("X3", good, "\"Database\"=\"x\"\n\"Driver\"=-\n"))
+            << u"ERROR 数据源 \"%1\" 有值 \"Database\" 而没有 Driver: 驱动程序管理器会用 [Default] 的驱动程序, 以管理员身份不写入\n"_s
+                   .arg(QString::fromUtf8(sources + "X3"));
+        QTest::newRow("a data source deleted and written again without Driver")
+            << sealed(header + dataSource("X3", good) + "[-" + sources + "X3]\n[" + sources + "X3]\n\"Database\"=\"x\"\n")
+            << u"ERROR 数据源 \"%1\" 有值 \"Database\" 而没有 Driver: 驱动程序管理器会用 [Default] 的驱动程序, 以管理员身份不写入\n"_s
+                   .arg(QString::fromUtf8(sources + "X3"));
         QTest::newRow("a key of another program") << sealed(header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\n\"x\"=\"y\"\n")
                                                   << u"ERROR 注册表键 \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Other\" 不是本工具可以修改的键\n"_s;
         QTest::newRow("the data sources' own key")

@@ -403,6 +403,9 @@ Status checkKeptValues(const std::vector<DataSourceAfter> &sources)
                     : RegistryValue{RegistryValue::Type::String, *text, 0};
                 return fit.check(*c, *own, value).ok();
             });
+            if (kept == candidates.end() && source.driver.isEmpty())
+                return Status::failure(u"数据源 \"%1\" 有值 \"%2\" 而没有 Driver: 驱动程序管理器会用 [Default] 的驱动程序, 以管理员身份不写入"_s.arg(
+                    source.key, name));
             if (kept == candidates.end())
                 return Status::failure(u"数据源 \"%1\" 已有的值 \"%2\" 不是驱动程序 \"%3\" 的值, 以管理员身份不写入: 请先删除这个数据源"_s.arg(
                     source.key, name, source.driver));

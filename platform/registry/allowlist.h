@@ -27,8 +27,8 @@ constexpr qsizetype maxBatchOperations = 50000;
 // The first refused operation refuses the whole batch, named in the reason.
 Status checkRootBatch(const RegistryBatch &batch);
 
-// A data source whose Driver a batch sets, as the batch leaves it: its key,
-// the new driver, and its values by name.
+// A data source a batch touches, as the batch leaves it: its key, its
+// driver (empty: none), and its values by name.
 struct DataSourceAfter
 {
     QString key;
@@ -36,7 +36,7 @@ struct DataSourceAfter
     std::function<std::optional<QString>(const QString &)> read;
 };
 
-// Whether every value each such data source holds afterwards is one its new
+// Whether every value each such data source holds afterwards is one its
 // driver's registrations write, as checkRootBatch admits it. Only names root
 // may ever write into a data source are looked at: no others can have come
 // through root.

@@ -356,16 +356,21 @@ Status Registry::apply(RegistryDocument &doc, const QStringList &path, const Reg
 Status Registry::checkKeptValues(const RegistryBatch &batch, const std::vector<Route> &routes,
                                  const std::map<StoredFile *, std::unique_ptr<RegistryDocument>> &edited)
 {
+    // Every data source the batch touches, with the driver the edited file
+    // gives it: a batch may also remove or never set Driver, and the driver
+    // manager then takes [Default]'s.
     std::vector<DataSourceAfter> sources;
-    for (size_t i = 0; i < routes.size(); ++i) {
-        const RegistryBatch::Operation &op = batch.operations()[i];
+    QStringList seen;
+    const RegistryDocument *doc = edited.count(m_stored[0].get()) ? edited.at(m_stored[0].get()).get() : nullptr;
+    for (size_t i = 0; doc && i < routes.size(); ++i) {
         const Route &r = routes[i];
-        if (op.kind != RegistryBatch::Operation::Kind::SetValue || r.file != m_stored[0].get() || r.path.size() != 1
-            || !sameIniName(op.name, QStringLiteral("Driver")))
+        if (r.file != m_stored[0].get() || r.path.size() != 1 || sameIniName(r.path[0], QStringLiteral("ODBC Data Sources"))
+            || std::any_of(seen.cbegin(), seen.cend(), [&](const QString &k) { return sameIniName(k, r.path[0]); }))
             continue;
-        const RegistryDocument *doc = edited.at(r.file).get();
+        seen.append(r.path[0]);
         const QStringList path = r.path;
-        sources.push_back({op.key, op.value.text, [doc, path](const QString &name) { return doc->stringValue(path, name); }});
+        sources.push_back({batch.operations()[i].key, doc->stringValue(path, QStringLiteral("Driver")).value_or(QString()),
+                           [doc, path](const QString &name) { return doc->stringValue(path, name); }});
     }
     return platform::checkKeptValues(sources);
 }

@@ -121,8 +121,8 @@ private:
     };
     std::optional<Route> route(const QString &key, QString *reason);
     static Status apply(RegistryDocument &doc, const QStringList &path, const RegistryBatch::Operation &op);
-    // As root: a data source whose Driver the batch sets keeps only values of
-    // its new driver (checkKeptValues), as the edited documents hold them.
+    // As root: a data source the batch touches keeps only values of its
+    // driver (checkKeptValues), as the edited documents hold them.
     Status checkKeptValues(const RegistryBatch &batch, const std::vector<Route> &routes,
                            const std::map<StoredFile *, std::unique_ptr<RegistryDocument>> &edited);
     // The file's document as it reads now; of a store only the helper reads,
