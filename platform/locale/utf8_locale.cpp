@@ -11,11 +11,11 @@
 namespace platform {
 namespace {
 
-// The variable the C library takes the character type from: the first of
-// these that is set and not empty.
-const char *ctypeVariable()
+// The variable the C library takes a category from: the first of these
+// that is set and not empty.
+const char *rulingVariable(const char *category)
 {
-    for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"})
+    for (const char *name : {"LC_ALL", category, "LANG"})
         if (const char *value = std::getenv(name); value && *value)
             return name;
     return nullptr;
@@ -51,14 +51,9 @@ bool environmentLoads()
     static const char *const categories[] = {"LC_CTYPE", "LC_NUMERIC", "LC_TIME", "LC_COLLATE",
                                              "LC_MONETARY", "LC_MESSAGES", "LC_PAPER", "LC_NAME",
                                              "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"};
-    for (const char *category : categories) {
-        const char *name = nullptr;
-        for (const char *variable : {"LC_ALL", category, "LANG"})
-            if (const char *value = std::getenv(variable); !name && value && *value)
-                name = value;
-        if (name && !wellFormed(name))
+    for (const char *category : categories)
+        if (const char *variable = rulingVariable(category); variable && !wellFormed(std::getenv(variable)))
             return false;
-    }
     const locale_t locale = ::newlocale(LC_ALL_MASK, "", locale_t(nullptr));
     if (!locale)
         return false;
@@ -70,7 +65,7 @@ bool environmentLoads()
 
 void chooseUtf8Locale()
 {
-    const char *variable = ctypeVariable();
+    const char *variable = rulingVariable("LC_CTYPE");
     std::string chosen = variable ? std::getenv(variable) : "";
     if (!wellFormed(chosen) || !isUtf8(chosen)) {
         const std::string name = chosen;

@@ -24,7 +24,7 @@ QString applicationsKey()
     return toolsKey() + u"\\models"_s;
 }
 
-bool sameIniName(const QString &a, const QString &b)
+bool sameIniName(QStringView a, QStringView b)
 {
     // The same characters in the same places, ASCII letters in either case:
     // no copy, as the list compares every data source's name this way.

@@ -11,7 +11,7 @@ QString dataSourceKey(const QString &name);
 QString driverKey(const QString &driver);
 // Whether two names in odbc.ini are the same to the driver manager, which
 // ignores the case of ASCII letters only.
-bool sameIniName(const QString &a, const QString &b);
+bool sameIniName(QStringView a, QStringView b);
 
 // The maker's key in the machine store, under which the tools and the
 // product keep theirs (profiles, applications).

@@ -69,7 +69,7 @@ QString environmentOr(const char *name, const QString &fallback)
 // driver manager compares them (ASCII letters without case).
 bool startsWithKey(QStringView key, QStringView prefix)
 {
-    return key.size() >= prefix.size() && sameIniName(key.first(prefix.size()).toString(), prefix.toString())
+    return key.size() >= prefix.size() && sameIniName(key.first(prefix.size()), prefix)
         && (key.size() == prefix.size() || key[prefix.size()] == QLatin1Char('\\'));
 }
 

@@ -193,9 +193,4 @@ bool onlyRootCanChange(const QString &path)
     return checkRootOnly(path, {Trust::Target::File, true, false, false}).ok();
 }
 
-bool onlyRootCanChangeFolder(const QString &path)
-{
-    return checkRootOnly(path, {Trust::Target::Folder, true, true, false}).ok();
-}
-
 } // namespace platform

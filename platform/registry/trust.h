@@ -39,9 +39,8 @@ Status checkRootOnly(const QString &path, const Trust &trust);
 // turn from "/", following only the symbolic links checkRootOnly follows.
 Status checkPlainFile(const QString &path);
 
-// checkRootOnly for a file or a folder with sticky folders above allowed: the
-// rule for the system's settings files.
+// checkRootOnly for a file with sticky folders above allowed: the rule for
+// the system's settings files.
 bool onlyRootCanChange(const QString &path);
-bool onlyRootCanChangeFolder(const QString &path);
 
 } // namespace platform
