@@ -31,6 +31,28 @@ public:
     // filter is "label,patterns", for example "SQL 文件 (*.sql),*.sql".
     virtual FileChoice openFile(const QString &title, const QString &defaultExtension,
                                 const QString &filter, const QString &initialFolder = QString()) = 0;
+
+    // A call that may hold the window for a while (a server that does not
+    // answer) runs between showBusy(true) and showBusy(false): the wait
+    // cursor on the desktop, nothing where there is no window.
+    virtual void showBusy(bool busy) { (void)busy; }
+};
+
+// showBusy for as long as the guard lives.
+class BusyWhile
+{
+public:
+    explicit BusyWhile(Dialogs &dialogs)
+        : m_dialogs(dialogs)
+    {
+        m_dialogs.showBusy(true);
+    }
+    ~BusyWhile() { m_dialogs.showBusy(false); }
+    BusyWhile(const BusyWhile &) = delete;
+    BusyWhile &operator=(const BusyWhile &) = delete;
+
+private:
+    Dialogs &m_dialogs;
 };
 
 } // namespace platform

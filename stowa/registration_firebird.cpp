@@ -2,7 +2,6 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "platform/gui/busy_cursor.h"
 #include "platform/process.h"
 #include "platform/registry/program_files.h"
 #include "platform/registry/registry.h"
@@ -31,7 +30,8 @@ bool libraryPresent(Dialogs &dialogs, const QString &path, const QString &role)
 
 // Connects session to the new data source; a database that does not answer
 // gets the fallback program, if one is set.
-void tryDataSource(platform::Session &session, const platform::Settings &settings, const QString &as_db)
+void tryDataSource(Dialogs &dialogs, platform::Session &session, const platform::Settings &settings,
+                   const QString &as_db)
 {
     session.properties.dbms = u"ODBC"_s;
     session.properties.autoCommit = false;
@@ -40,7 +40,7 @@ void tryDataSource(platform::Session &session, const platform::Settings &setting
     session.properties.dbParm = connectionParameters(settings, as_db, QString());
     {
         // A server that does not answer holds the window for the login timeout.
-        const platform::BusyCursor busy;
+        const platform::BusyWhile busy(dialogs);
         session.disconnect();
         session.connect();
     }
@@ -68,7 +68,7 @@ bool uf_fbstowa(platform::Registry &registry, Dialogs &dialogs, platform::Sessio
     const platform::ToolInputs inputs{.name = as_db, .databaseFile = as_dbfile, .driver = driver, .client = client};
     if (!commitLoad(registry, dialogs, platform::toolWrites(table, inputs), as_db))
         return false;
-    tryDataSource(session, settings, as_db);
+    tryDataSource(dialogs, session, settings, as_db);
     return true;
 }
 

@@ -99,6 +99,14 @@ int QtDialogs::messageBox(const QString &title, const QString &text, Icon icon, 
     return clicked == QMessageBox::Ok || clicked == QMessageBox::Yes ? 1 : 2;
 }
 
+void QtDialogs::showBusy(bool busy)
+{
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
 Dialogs::FileChoice QtDialogs::openFile(const QString &title, const QString &defaultExtension,
                                         const QString &filter, const QString &initialFolder)
 {

@@ -19,6 +19,7 @@ public:
                    Buttons buttons = Buttons::Ok, const QString &details = QString()) override;
     FileChoice openFile(const QString &title, const QString &defaultExtension, const QString &filter,
                         const QString &initialFolder = QString()) override;
+    void showBusy(bool busy) override;
 
     // The desktop's own file dialog is used unless this is switched off (tests
     // drive Qt's widget dialog, which needs no desktop).

@@ -6,14 +6,14 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// How the cursor stood each time the driver was asked to connect.
+testsupport::ScriptedDialogs *shown = nullptr;
+// Whether the user was shown the wait each time the driver was asked to connect.
 QList<bool> busyAtConnect;
 
 } // namespace
@@ -21,8 +21,7 @@ QList<bool> busyAtConnect;
 // Called by the stand-in driver from inside its connect.
 extern "C" Q_DECL_EXPORT void noteConnectAttempt()
 {
-    const QCursor *cursor = QGuiApplication::overrideCursor();
-    busyAtConnect << (cursor && cursor->shape() == Qt::WaitCursor);
+    busyAtConnect << (shown && shown->isBusy());
 }
 
 class TestFirebirdTry : public QObject
@@ -34,7 +33,7 @@ private slots:
 };
 
 // Trying a Firebird data source just loaded can take the whole login timeout;
-// the user sees the wait cursor meanwhile, and the normal one after.
+// the user is shown the wait meanwhile, and not after.
 void TestFirebirdTry::busyWhileTheNewSourceIsTried()
 {
     testsupport::Sandbox box;
@@ -44,12 +43,13 @@ void TestFirebirdTry::busyWhileTheNewSourceIsTried()
     platform::Settings settings(u"stowa"_s);
     platform::Session session(settings.sessionConfig());
     testsupport::ScriptedDialogs dialogs;
+    shown = &dialogs;
     dialogs.answerBox(1); // loaded
     QVERIFY(stowa::uf_fbstowa(registry, dialogs, session, settings, box.path(u"prog"_s), u"FBTRY"_s,
                               u"/data/fbtry.fdb"_s));
     QCOMPARE(dialogs.boxes().size(), 1);
     QCOMPARE(busyAtConnect, QList<bool>{true});
-    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(!dialogs.isBusy());
     QVERIFY(!session.isConnected());
 }
 

@@ -60,6 +60,8 @@ public:
     // Everything that went against the script, in order.
     const QStringList &errors() const { return m_errors; }
     qsizetype unusedAnswers() const { return m_script.size(); }
+    // Whether the caller has said it is busy and not yet that it is done.
+    bool isBusy() const { return m_busyDepth > 0; }
 
     // Fails the running test if scripted answers are left; the destructor
     // does the same, unless the test has already failed.
@@ -69,6 +71,7 @@ public:
                    Buttons buttons = Buttons::Ok, const QString &details = QString()) override;
     FileChoice openFile(const QString &title, const QString &defaultExtension, const QString &filter,
                         const QString &initialFolder = QString()) override;
+    void showBusy(bool busy) override { m_busyDepth += busy ? 1 : -1; }
 
 private:
     using Answer = std::variant<int, FileChoice>;
@@ -76,6 +79,7 @@ private:
     QList<Box> m_boxes;
     QList<FileDialog> m_fileDialogs;
     QStringList m_errors;
+    int m_busyDepth = 0;
 
     void fail(const QString &what);
 };
