@@ -41,9 +41,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION admin)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.corvane.com.cn)
 # Libraries (Qt 6, unixODBC) come from dpkg-shlibdeps. Not linked but needed:
-# Qt's X11 platform plugin, the icon theme's index, pkexec.
+# Firebird's client library (loaded when first used), Qt's X11 platform
+# plugin, the icon theme's index, pkexec.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, hicolor-icon-theme, pkexec")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfbclient2 (>= 3.0), qt6-qpa-plugins, hicolor-icon-theme, pkexec")
 # The Chinese texts need CJK glyphs; Qt's Wayland platform plugin keeps the
 # windows native on a Wayland desktop (without it they run under XWayland);
 # the drivers are those the tools name by default (Access, PostgreSQL,

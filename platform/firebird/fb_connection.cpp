@@ -1,5 +1,6 @@
 #include "platform/firebird/fb_connection.h"
 
+#include "platform/firebird/fb_client.h"
 #include "platform/firebird/fb_values.h"
 #include "platform/registry/trust.h"
 
@@ -107,11 +108,11 @@ int statementType(Statement &statement)
     const char items[] = {isc_info_sql_stmt_type};
     char answer[16] = {};
     Status status;
-    if (isc_dsql_sql_info(status.get(), statement.get(), sizeof items, items, sizeof answer, answer)
+    if (client().isc_dsql_sql_info(status.get(), statement.get(), sizeof items, items, sizeof answer, answer)
         || answer[0] != isc_info_sql_stmt_type)
         return 0;
-    const short length = short(isc_portable_integer(reinterpret_cast<ISC_UCHAR *>(answer + 1), 2));
-    return int(isc_portable_integer(reinterpret_cast<ISC_UCHAR *>(answer + 3), length));
+    const short length = short(client().isc_portable_integer(reinterpret_cast<ISC_UCHAR *>(answer + 1), 2));
+    return int(client().isc_portable_integer(reinterpret_cast<ISC_UCHAR *>(answer + 3), length));
 }
 
 // The rows that an UPDATE or DELETE touched.
@@ -120,15 +121,15 @@ long long touchedRows(Statement &statement, int type)
     const char items[] = {isc_info_sql_records};
     char answer[64] = {};
     Status status;
-    if (isc_dsql_sql_info(status.get(), statement.get(), sizeof items, items, sizeof answer, answer)
+    if (client().isc_dsql_sql_info(status.get(), statement.get(), sizeof items, items, sizeof answer, answer)
         || answer[0] != isc_info_sql_records)
         return -1;
     const char wanted = type == isc_info_sql_stmt_update ? isc_info_req_update_count : isc_info_req_delete_count;
     for (const char *p = answer + 3; p < answer + sizeof answer - 3 && *p != isc_info_end;) {
         const char item = *p;
-        const short length = short(isc_portable_integer(reinterpret_cast<const ISC_UCHAR *>(p + 1), 2));
+        const short length = short(client().isc_portable_integer(reinterpret_cast<const ISC_UCHAR *>(p + 1), 2));
         if (item == wanted)
-            return isc_portable_integer(reinterpret_cast<const ISC_UCHAR *>(p + 3), length);
+            return client().isc_portable_integer(reinterpret_cast<const ISC_UCHAR *>(p + 3), length);
         p += 3 + length;
     }
     return -1;
@@ -173,11 +174,15 @@ void Cancel::raise()
     if (!m_attachment)
         return;
     Status status;
-    fb_cancel_operation(status.get(), m_attachment, fb_cancel_raise);
+    client().fb_cancel_operation(status.get(), m_attachment, fb_cancel_raise);
 }
 
 std::unique_ptr<Connection> Connection::attach(const AttachSpec &spec, QString *failure)
 {
+    if (QString missing; !loadClient(&missing)) {
+        *failure = ownError("08001", QStringLiteral("无法载入 Firebird 客户端库: %1").arg(missing));
+        return nullptr;
+    }
     // The engine in a process of root's does as root whatever the database
     // asks of it (its triggers may create shadows and files anywhere).
     if (spec.embedded && ::geteuid() == 0) {
@@ -206,7 +211,7 @@ std::unique_ptr<Connection> Connection::attach(const AttachSpec &spec, QString *
     connection->m_autoCommit = spec.autoCommit;
     const QByteArray name = spec.database.toUtf8();
     Status status;
-    const ISC_STATUS rc = isc_attach_database(status.get(), short(name.size()), name.constData(),
+    const ISC_STATUS rc = client().isc_attach_database(status.get(), short(name.size()), name.constData(),
                                               connection->m_attachment.get(), short(dpb.bytes().size()),
                                               dpb.bytes().data());
     restoreHandlers();
@@ -236,7 +241,7 @@ QString Connection::prepare(Statement &statement, const QString &text, XSQLDA *c
         return problem;
     const QByteArray bytes = text.toUtf8();
     Status status;
-    if (isc_dsql_prepare(status.get(), m_transaction.get(), statement.get(), 0, bytes.constData(), SQL_DIALECT_V6,
+    if (client().isc_dsql_prepare(status.get(), m_transaction.get(), statement.get(), 0, bytes.constData(), SQL_DIALECT_V6,
                          columns))
         return errorText(status);
     return {};
@@ -251,7 +256,7 @@ Result Connection::execute(const QString &text, Cancel &cancel)
     if (const QString problem = prepare(statement, text, nullptr); !problem.isEmpty())
         return failed(problem);
     Status status;
-    if (isc_dsql_execute(status.get(), m_transaction.get(), statement.get(), SQLDA_VERSION1, nullptr))
+    if (client().isc_dsql_execute(status.get(), m_transaction.get(), statement.get(), SQLDA_VERSION1, nullptr))
         return failed(errorText(status));
     const int type = statementType(statement);
     const bool changes = type == isc_info_sql_stmt_update || type == isc_info_sql_stmt_delete;
@@ -280,16 +285,16 @@ Row Connection::selectRow(const QString &query, Cancel &cancel)
     Status status;
     if (columns.needsRoom()) {
         columns.makeRoom();
-        if (isc_dsql_describe(status.get(), statement.get(), SQLDA_VERSION1, columns.get()))
+        if (client().isc_dsql_describe(status.get(), statement.get(), SQLDA_VERSION1, columns.get()))
             return fail(errorText(status));
     }
     row.columns = columns.count();
     if (row.columns == 0)
         return row;
     columns.bind();
-    if (isc_dsql_execute(status.get(), m_transaction.get(), statement.get(), SQLDA_VERSION1, nullptr))
+    if (client().isc_dsql_execute(status.get(), m_transaction.get(), statement.get(), SQLDA_VERSION1, nullptr))
         return fail(errorText(status));
-    ISC_STATUS fetched = isc_dsql_fetch(status.get(), statement.get(), SQLDA_VERSION1, columns.get());
+    ISC_STATUS fetched = client().isc_dsql_fetch(status.get(), statement.get(), SQLDA_VERSION1, columns.get());
     if (fetched == 100) {
         row.code = 100;
         return row;
@@ -302,7 +307,7 @@ Row Connection::selectRow(const QString &query, Cancel &cancel)
             return fail(ownError("HYC00", QStringLiteral("第 %1 列的类型不能读作文字.").arg(i + 1)));
         row.values << *value;
     }
-    fetched = isc_dsql_fetch(status.get(), statement.get(), SQLDA_VERSION1, columns.get());
+    fetched = client().isc_dsql_fetch(status.get(), statement.get(), SQLDA_VERSION1, columns.get());
     if (fetched != 0 && fetched != 100)
         return fail(errorText(status));
     row.more = fetched == 0;

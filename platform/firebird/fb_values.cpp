@@ -1,5 +1,7 @@
 #include "platform/firebird/fb_values.h"
 
+#include "platform/firebird/fb_client.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -39,7 +41,7 @@ QString clock(ISC_TIME time)
 QString day(ISC_DATE date)
 {
     tm parts{};
-    isc_decode_sql_date(&date, &parts);
+    client().isc_decode_sql_date(&date, &parts);
     return QDate(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday).toString(Qt::ISODate);
 }
 
