@@ -58,14 +58,22 @@ void showFloor(QWidget *window)
         x += 352;
     }
     platform::pictureListBox(window, u"plb_1"_s, 27, 388, 489, 680);
+    // Each text in the box and with the words the loader's window shows
+    // once its list is filled: the glyphs painted are most of a first paint.
+    struct Text
+    {
+        QString text;
+        int x, y, width, height;
+    };
+    for (const Text &t : {Text{u"== 数据库列表 =="_s, 37, 324, 439, 64}, {u"数据库名称："_s, 567, 324, 389, 60},
+                          {u"相关应用不存在."_s, 581, 396, 1207, 68}, {stowa::helpText(), 603, 492, 1157, 352},
+                          {u"数据库名称:"_s, 626, 908, 297, 60}, {u"数据库版本号:"_s, 571, 984, 352, 60},
+                          {u"数据库位置:"_s, 46, 1092, 311, 68}, {u"提示:"_s, 14, 1300, 1815, 80},
+                          {u"版本: 5.6 B20151120"_s, 1211, 1408, 608, 60}})
+        platform::staticText(window, QString(), t.text, t.x, t.y, t.width, t.height);
     const platform::Settings settings(u"stowa"_s);
-    int y = 324;
-    for (const QString &text : {u"== 数据库列表 =="_s, u"数据库名称："_s, u"相关应用不存在."_s, stowa::helpText(), u"数据库名称:"_s,
-                                u"数据库版本号:"_s, u"数据库位置:"_s, u"提示:"_s, u"版本: 5.6 B20151120"_s, settings.brand(),
-                                settings.rightsNotice()}) {
-        platform::staticText(window, QString(), text, 567, y, 1200, 64);
-        y += 90;
-    }
+    platform::hyperlink(window, QString(), settings.brand(), 91, 1416, 361, 64, [] {});
+    platform::hyperlink(window, QString(), settings.rightsNotice(), 23, 1480, 1655, 64, [] {});
     platform::groupBox(window, u"gb_2"_s, u" 连接测试结果 "_s, 8, 553, 844, 1216, 224);
     platform::groupBox(window, u"gb_1"_s, QString(), 10, 0, 1408, 1861, 48);
 }

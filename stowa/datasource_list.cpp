@@ -16,18 +16,59 @@ using namespace Qt::StringLiterals;
 namespace stowa {
 namespace {
 
-QString folded(const QString &name)
+bool isAsciiText(QStringView text)
 {
-    // An ASCII name folds to its lower case, without Unicode's tables.
-    QString out(name.size(), Qt::Uninitialized);
-    char16_t *to = reinterpret_cast<char16_t *>(out.data());
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80)
-            return name.toCaseFolded();
-        *to++ = u >= 'A' && u <= 'Z' ? char16_t(u + ('a' - 'A')) : u;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+char16_t asciiLower(char16_t c)
+{
+    return c >= 'A' && c <= 'Z' ? char16_t(c + ('a' - 'A')) : c;
+}
+
+// A name as the list box finds it, ignoring case. The usual ASCII name is kept
+// as it stands and compared without a folded copy; any other is kept case
+// folded, which may leave ASCII (the Kelvin sign folds to "k").
+struct NameKey
+{
+    explicit NameKey(const QString &name)
+        : text(isAsciiText(name) ? name : name.toCaseFolded())
+        , ascii(isAsciiText(text))
+    {
     }
-    return out;
+    QString text;
+    bool ascii;
+
+    friend bool operator==(const NameKey &a, const NameKey &b)
+    {
+        if (a.ascii != b.ascii || a.text.size() != b.text.size())
+            return false;
+        if (!a.ascii)
+            return a.text == b.text;
+        for (qsizetype i = 0; i < a.text.size(); ++i)
+            if (asciiLower(a.text[i].unicode()) != asciiLower(b.text[i].unicode()))
+                return false;
+        return true;
+    }
+    friend size_t qHash(const NameKey &key, size_t seed)
+    {
+        if (!key.ascii)
+            return qHash(key.text, seed);
+        size_t h = seed ^ 0xcbf29ce484222325u; // FNV-1a over the lower-cased name
+        for (const QChar c : key.text)
+            h = (h ^ asciiLower(c.unicode())) * 0x100000001b3u;
+        return h;
+    }
+};
+
+// The name in upper case as the list box shows it; an ASCII name with no
+// lower-case letter is already.
+QString upperCased(const QString &name)
+{
+    const bool unchanged = std::all_of(name.begin(), name.end(), [](QChar c) {
+        return c.unicode() < 0x80 && !(c.unicode() >= 'a' && c.unicode() <= 'z');
+    });
+    return unchanged ? name : name.toUpper();
 }
 
 QString readOrEmpty(platform::Registry &registry, const QString &key, const QString &name)
@@ -64,15 +105,21 @@ public:
         m_names.reserve(expected);
     }
 
-    bool holds(const QString &key) const { return m_names.contains(key); }
+    // Whether an entry of the name was appended (a move alone does not count).
+    bool holds(const NameKey &key) const
+    {
+        const auto it = m_names.constFind(key);
+        return it != m_names.cend() && it->listed;
+    }
 
-    void append(const ListEntry &entry, const QString &key)
+    void append(const ListEntry &entry, const NameKey &key)
     {
         const qsizetype row = m_entries.size();
         m_entries.append(entry);
         m_nextUnmoved.append(-1);
         m_movedBefore.append(-1);
         Chain &chain = m_names[key];
+        chain.listed = true;
         if (chain.lastUnmoved >= 0)
             m_nextUnmoved[chain.lastUnmoved] = row;
         else
@@ -81,7 +128,7 @@ public:
     }
 
     // Takes the first entry called key to the top, as name upper-cased.
-    void moveToTop(const QString &key, const QString &name)
+    void moveToTop(const NameKey &key, const QString &name)
     {
         const auto it = m_names.find(key);
         if (it == m_names.end())
@@ -97,9 +144,9 @@ public:
         } else {
             return;
         }
-        const QString upper = name.toUpper();
+        const QString upper = upperCased(name);
         // Upper case may fold differently beyond ASCII; the entry then goes by its new name.
-        Chain &target = upper == name ? *it : m_names[folded(upper)];
+        Chain &target = upper == name ? *it : m_names[NameKey(upper)];
         m_entries[row] = {upper, 1, name};
         m_movedBefore[row] = target.latestMoved;
         target.latestMoved = row;
@@ -128,12 +175,13 @@ private:
         qsizetype firstUnmoved = -1;
         qsizetype lastUnmoved = -1;
         qsizetype latestMoved = -1;
+        bool listed = false;
     };
     QList<ListEntry> m_entries;
     QList<qsizetype> m_nextUnmoved; // per row: the next unmoved row of its name
     QList<qsizetype> m_movedBefore; // per row: the row of its name moved before it
     QList<qsizetype> m_moves; // rows in the order they were moved
-    QHash<QString, Chain> m_names; // by folded name
+    QHash<NameKey, Chain> m_names;
 };
 
 QString applicationText(platform::Registry &registry, const QString &is_con)
@@ -171,38 +219,42 @@ std::optional<QStringList> registeredDataSources(platform::Registry &registry)
     return registeredNames(*keys);
 }
 
-QList<bool> offeredFolders(const QStringList &lb_1)
+Folders foldersOf(QStringList lb_1)
 {
     QList<bool> offered;
     offered.reserve(lb_1.size());
-    for (const QString &entry : lb_1)
+    for (const QString &entry : std::as_const(lb_1))
         offered.append(isOfferedUnregistered(folderOf(entry)));
-    return offered;
+    return {std::move(lb_1), std::move(offered)};
 }
 
-DataSourceList arrangeDataSourceList(std::optional<QStringList> registered, const QStringList &lb_1,
-                                     const QList<bool> &offered)
+DataSourceList arrangeDataSourceList(std::optional<QStringList> registered, const std::shared_future<Folders> &folders)
 {
     DataSourceList list;
     if (!registered)
         return list;
     list.plb_2 = std::move(*registered);
 
-    Rows rows(list.plb_2.size() + lb_1.size());
-    QStringList registeredKeys;
+    // The registered entries come first and only they are moved, so they
+    // stand before the folders are known; a folder is listed when no
+    // registered entry was appended under its name.
+    Rows rows(list.plb_2.size());
+    QList<NameKey> registeredKeys;
     registeredKeys.reserve(list.plb_2.size());
     for (const QString &name : std::as_const(list.plb_2)) {
-        registeredKeys.append(folded(name));
+        registeredKeys.append(NameKey(name));
         rows.append({name, 1, name}, registeredKeys.back());
-    }
-    for (qsizetype i = 0; i < lb_1.size(); ++i) {
-        const QString name = folderOf(lb_1[i]).toUpper();
-        const QString key = folded(name);
-        if (!rows.holds(key) && offered[i])
-            rows.append({name, 2, name}, key);
     }
     for (qsizetype i = 0; i < list.plb_2.size(); ++i)
         rows.moveToTop(registeredKeys[i], list.plb_2[i]);
+
+    const Folders &offered = folders.get();
+    for (qsizetype i = 0; i < offered.lb_1.size(); ++i) {
+        const QString name = upperCased(folderOf(offered.lb_1[i]));
+        const NameKey key(name);
+        if (!rows.holds(key) && offered.offered[i])
+            rows.append({name, 2, name}, key);
+    }
     list.plb_1 = rows.ordered();
     list.selectedRow = list.plb_1.isEmpty() ? -1 : 0;
     list.raiseSelectionChanged = true;
@@ -212,9 +264,8 @@ DataSourceList arrangeDataSourceList(std::optional<QStringList> registered, cons
 DataSourceList buildDataSourceList(platform::Registry &registry, const QStringList &lb_1)
 {
     // A thousand folders are a thousand small files: read beside the data sources.
-    std::future<QList<bool>> offered = std::async(std::launch::async, offeredFolders, std::cref(lb_1));
-    std::optional<QStringList> registered = registeredDataSources(registry);
-    return arrangeDataSourceList(std::move(registered), lb_1, offered.get());
+    const std::shared_future<Folders> folders = std::async(std::launch::async, foldersOf, lb_1).share();
+    return arrangeDataSourceList(registeredDataSources(registry), folders);
 }
 
 bool isRegisteredName(const QStringList &plb_2, const QString &name)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
 #include <optional>
 
 namespace platform {
@@ -48,14 +49,19 @@ struct DataSourceList
 // names as their keys spell them; nothing when the data sources cannot be listed.
 std::optional<QStringList> registeredDataSources(platform::Registry &registry);
 
-// For each entry of lb_1, whether its parameter file offers it unregistered.
-QList<bool> offeredFolders(const QStringList &lb_1);
+// The folders plb_1 may offer: lb_1, and for each of its entries whether its
+// parameter file offers it unregistered.
+struct Folders
+{
+    QStringList lb_1;
+    QList<bool> offered;
+};
+Folders foldersOf(QStringList lb_1);
 
 // plb_1 and plb_2 from their pieces, which may be read side by side: the
-// registered names (nothing: the data sources could not be listed), lb_1 and
-// offeredFolders(lb_1).
-DataSourceList arrangeDataSourceList(std::optional<QStringList> registered, const QStringList &lb_1,
-                                     const QList<bool> &offered);
+// registered names (nothing: the data sources could not be listed), then the
+// folders, waited for only once the registered entries are arranged.
+DataSourceList arrangeDataSourceList(std::optional<QStringList> registered, const std::shared_future<Folders> &folders);
 
 // lb_1 is the "*." listing of the current folder taken when the window was made.
 // Names are matched whole, ignoring case: SALE12 being registered does not hide

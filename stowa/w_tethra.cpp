@@ -59,6 +59,16 @@ uo_pcb *button(QWidget *window, const QString &name, const QString &caption, Pic
     return b;
 }
 
+Folders currentFolders()
+{
+    // Names without a dot, each sub-folder as "[name]". A sorted list box
+    // orders its texts as shown, brackets included, ignoring case.
+    QStringList lb_1 = platform::files::listCurrentFolder(u"*."_s);
+    std::sort(lb_1.begin(), lb_1.end(),
+              [](const QString &a, const QString &b) { return platform::files::compareIgnoringCase(a, b) < 0; });
+    return foldersOf(std::move(lb_1));
+}
+
 } // namespace
 
 w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
@@ -154,17 +164,11 @@ w_tethra::w_tethra(const platform::Services &services, QWidget *parent)
 
 w_tethra::Opening w_tethra::openingLists(platform::Registry &registry)
 {
-    // The data sources are read beside the folders.
-    std::future<std::optional<QStringList>> registered
-        = std::async(std::launch::async, registeredDataSources, std::ref(registry));
+    // The folders are read beside the data sources.
+    const std::shared_future<Folders> folders = std::async(std::launch::async, currentFolders).share();
     w_tethra::Opening opening;
-    // Names without a dot, each sub-folder as "[name]". A sorted list box
-    // orders its texts as shown, brackets included, ignoring case.
-    opening.lb_1 = platform::files::listCurrentFolder(u"*."_s);
-    std::sort(opening.lb_1.begin(), opening.lb_1.end(),
-              [](const QString &a, const QString &b) { return platform::files::compareIgnoringCase(a, b) < 0; });
-    const QList<bool> offered = offeredFolders(opening.lb_1);
-    opening.list = arrangeDataSourceList(registered.get(), opening.lb_1, offered);
+    opening.list = arrangeDataSourceList(registeredDataSources(registry), folders);
+    opening.lb_1 = folders.get().lb_1;
     return opening;
 }
 

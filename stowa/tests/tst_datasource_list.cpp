@@ -172,6 +172,10 @@ void TestDataSourceList::dataSourceNames_data()
     QTest::newRow("ASCII key in lower case, and a folder")
         << "[sale1]\nDatabaseName=SALE1\n"_ba << Files{{u"archive/archive.ini"_s, "[System]\nDBLOC=1\n"_ba}}
         << QStringList{u"SALE1=sale1"_s, u"ARCHIVE=ARCHIVE"_s};
+    // Upper-cased, "straße" is spelled as the folder is: both stay listed.
+    QTest::newRow("upper case that folds anew, beside a folder of that name")
+        << "[straße]\nDatabaseName=straße\n"_ba << Files{{u"strasse/strasse.ini"_s, "[System]\nDBLOC=1\n"_ba}}
+        << QStringList{u"STRASSE=straße"_s, u"STRASSE=STRASSE"_s};
     QTest::newRow("DatabaseName equal in Unicode case only is no mark")
         << "[ｒｅｐ]\nDatabaseName=ＲＥＰ\n"_ba << Files() << QStringList();
 }
