@@ -38,8 +38,8 @@ public:
     }
 };
 
-// What the loader's window shows, each piece made as the window makes it,
-// stacked down the window.
+// What the loader's window shows, each piece made as the window makes it and
+// where the window puts it.
 void showFloor(QWidget *window)
 {
     using namespace Qt::StringLiterals;
