@@ -176,6 +176,10 @@ void TestDataSourceList::dataSourceNames_data()
     QTest::newRow("upper case that folds anew, beside a folder of that name")
         << "[straße]\nDatabaseName=straße\n"_ba << Files{{u"strasse/strasse.ini"_s, "[System]\nDBLOC=1\n"_ba}}
         << QStringList{u"STRASSE=straße"_s, u"STRASSE=STRASSE"_s};
+    // The Kelvin sign (U+212A) folds to an ASCII "k": the folder is that data source.
+    QTest::newRow("name that folds to ASCII, beside a folder of that name, listed once")
+        << "[\u212ASALE]\nDatabaseName=\u212ASALE\n"_ba << Files{{u"ksale/ksale.ini"_s, "[System]\nDBLOC=1\n"_ba}}
+        << QStringList{u"\u212ASALE=\u212ASALE"_s};
     QTest::newRow("DatabaseName equal in Unicode case only is no mark")
         << "[ｒｅｐ]\nDatabaseName=ＲＥＰ\n"_ba << Files() << QStringList();
 }
