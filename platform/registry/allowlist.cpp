@@ -42,13 +42,7 @@ bool same(QStringView a, B b)
 // A key as the driver manager tells keys apart, for the lookups below.
 QString folded(QStringView key)
 {
-    QString out = key.toString();
-    if (out.endsWith(u'\\'))
-        out.chop(1);
-    for (QChar &c : out)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() | 0x20);
-    return out;
+    return iniNameKey(key.endsWith(u'\\') ? key.chopped(1) : key);
 }
 
 // The part of the key below prefix, or nothing when it is not below it.
@@ -230,6 +224,27 @@ std::vector<const ToolRegistration *> servedBy(const QString &driver, const Acce
     return out;
 }
 
+// servedBy once for each driver: the data sources of a batch mostly name one.
+class Served
+{
+public:
+    explicit Served(const AccessDriver &access)
+        : m_access(access)
+    {
+    }
+    const std::vector<const ToolRegistration *> &by(const QString &driver)
+    {
+        auto it = m_byDriver.find(driver);
+        if (it == m_byDriver.end())
+            it = m_byDriver.insert(driver, servedBy(driver, m_access));
+        return *it;
+    }
+
+private:
+    const AccessDriver &m_access;
+    QHash<QString, std::vector<const ToolRegistration *>> m_byDriver;
+};
+
 std::vector<const ToolRegistration *> withEntry(const QString &entry)
 {
     std::vector<const ToolRegistration *> out;
@@ -315,7 +330,7 @@ public:
         const auto driver = m_drivers.constFind(folded(op.key));
         if (driver == m_drivers.cend())
             return notWritten(op.key, op.name);
-        const auto candidates = servedBy(*driver, m_access);
+        const auto &candidates = m_served.by(*driver);
         if (candidates.empty())
             return notToolLibrary(*driver);
         return admit(candidates, Place::DataSource, op, m_fit);
@@ -355,6 +370,7 @@ private:
     }
 
     AccessDriver m_access;
+    mutable Served m_served{m_access};
     Fit m_fit;
     QHash<QString, QString> m_drivers; // folded data-source key -> driver
 };
@@ -387,8 +403,9 @@ Status checkKeptValues(const std::vector<DataSourceAfter> &sources)
     }();
     const AccessDriver access;
     const Fit fit(access);
+    Served served(access);
     for (const DataSourceAfter &source : sources) {
-        const auto candidates = servedBy(source.driver, access);
+        const auto &candidates = served.by(source.driver);
         for (const QString &name : names) {
             const std::optional<QString> text = source.read(name);
             if (!text)

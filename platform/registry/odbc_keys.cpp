@@ -39,4 +39,13 @@ bool sameIniName(QStringView a, QStringView b)
     return true;
 }
 
+QString iniNameKey(QStringView name)
+{
+    QString key = name.toString();
+    for (QChar &c : key)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() | 0x20);
+    return key;
+}
+
 } // namespace platform

@@ -12,6 +12,9 @@ QString driverKey(const QString &driver);
 // Whether two names in odbc.ini are the same to the driver manager, which
 // ignores the case of ASCII letters only.
 bool sameIniName(QStringView a, QStringView b);
+// The name with its ASCII letters in lower case: equal for names sameIniName
+// takes for the same, so it can key a hash.
+QString iniNameKey(QStringView name);
 
 // The maker's key in the machine store, under which the tools and the
 // product keep theirs (profiles, applications).

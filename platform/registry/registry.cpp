@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -360,14 +361,16 @@ Status Registry::checkKeptValues(const RegistryBatch &batch, const std::vector<R
     // gives it: a batch may also remove or never set Driver, and the driver
     // manager then takes [Default]'s.
     std::vector<DataSourceAfter> sources;
-    QStringList seen;
+    QSet<QString> seen; // by iniNameKey
     const RegistryDocument *doc = edited.count(m_stored[0].get()) ? edited.at(m_stored[0].get()).get() : nullptr;
     for (size_t i = 0; doc && i < routes.size(); ++i) {
         const Route &r = routes[i];
-        if (r.file != m_stored[0].get() || r.path.size() != 1 || sameIniName(r.path[0], QStringLiteral("ODBC Data Sources"))
-            || std::any_of(seen.cbegin(), seen.cend(), [&](const QString &k) { return sameIniName(k, r.path[0]); }))
+        if (r.file != m_stored[0].get() || r.path.size() != 1 || sameIniName(r.path[0], QStringLiteral("ODBC Data Sources")))
             continue;
-        seen.append(r.path[0]);
+        const QString key = iniNameKey(r.path[0]);
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
         const QStringList path = r.path;
         sources.push_back({batch.operations()[i].key, doc->stringValue(path, QStringLiteral("Driver")).value_or(QString()),
                            [doc, path](const QString &name) { return doc->stringValue(path, name); }});
