@@ -5,6 +5,7 @@
 #include "stowa/parameter_files.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
@@ -184,6 +185,35 @@ private:
     QHash<NameKey, Chain> m_names;
 };
 
+// Whether every registered name is ASCII and no two are the same ignoring
+// case, as in the usual odbc.ini: their entries then need no chains. keys
+// gets their names.
+bool plainNames(const QStringList &plb_2, QSet<NameKey> *keys)
+{
+    keys->reserve(plb_2.size());
+    for (const QString &name : plb_2) {
+        if (!isAsciiText(name))
+            return false;
+        const NameKey key(name);
+        if (keys->contains(key))
+            return false;
+        keys->insert(key);
+    }
+    return true;
+}
+
+// Appends the offered folders no entry is listed under yet.
+template <typename Listed, typename Append>
+void appendFolders(const Folders &folders, Listed listed, Append append)
+{
+    for (qsizetype i = 0; i < folders.lb_1.size(); ++i) {
+        const QString name = upperCased(folderOf(folders.lb_1[i]));
+        const NameKey key(name);
+        if (folders.offered[i] && !listed(key))
+            append(ListEntry{name, 2, name}, key);
+    }
+}
+
 QString applicationText(platform::Registry &registry, const QString &is_con)
 {
     // The product names the application of SALEABC001 under SALEABC_man.
@@ -234,28 +264,33 @@ DataSourceList arrangeDataSourceList(std::optional<QStringList> registered, cons
     if (!registered)
         return list;
     list.plb_2 = std::move(*registered);
-
     // The registered entries come first and only they are moved, so they
     // stand before the folders are known; a folder is listed when no
     // registered entry was appended under its name.
-    Rows rows(list.plb_2.size());
-    QList<NameKey> registeredKeys;
-    registeredKeys.reserve(list.plb_2.size());
-    for (const QString &name : std::as_const(list.plb_2)) {
-        registeredKeys.append(NameKey(name));
-        rows.append({name, 1, name}, registeredKeys.back());
+    if (QSet<NameKey> keys; plainNames(list.plb_2, &keys)) {
+        // Each entry goes to the top once, in turn: the last ends first.
+        list.plb_1.reserve(list.plb_2.size());
+        for (auto it = list.plb_2.crbegin(); it != list.plb_2.crend(); ++it)
+            list.plb_1.append({upperCased(*it), 1, *it});
+        appendFolders(folders.get(), [&](const NameKey &key) { return keys.contains(key); },
+                      [&](const ListEntry &entry, const NameKey &key) {
+                          list.plb_1.append(entry);
+                          keys.insert(key);
+                      });
+    } else {
+        Rows rows(list.plb_2.size());
+        QList<NameKey> registeredKeys;
+        registeredKeys.reserve(list.plb_2.size());
+        for (const QString &name : std::as_const(list.plb_2)) {
+            registeredKeys.append(NameKey(name));
+            rows.append({name, 1, name}, registeredKeys.back());
+        }
+        for (qsizetype i = 0; i < list.plb_2.size(); ++i)
+            rows.moveToTop(registeredKeys[i], list.plb_2[i]);
+        appendFolders(folders.get(), [&](const NameKey &key) { return rows.holds(key); },
+                      [&](const ListEntry &entry, const NameKey &key) { rows.append(entry, key); });
+        list.plb_1 = rows.ordered();
     }
-    for (qsizetype i = 0; i < list.plb_2.size(); ++i)
-        rows.moveToTop(registeredKeys[i], list.plb_2[i]);
-
-    const Folders &offered = folders.get();
-    for (qsizetype i = 0; i < offered.lb_1.size(); ++i) {
-        const QString name = upperCased(folderOf(offered.lb_1[i]));
-        const NameKey key(name);
-        if (!rows.holds(key) && offered.offered[i])
-            rows.append({name, 2, name}, key);
-    }
-    list.plb_1 = rows.ordered();
     list.selectedRow = list.plb_1.isEmpty() ? -1 : 0;
     list.raiseSelectionChanged = true;
     return list;
