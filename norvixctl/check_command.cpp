@@ -72,7 +72,7 @@ QStringList picked(const QStringList &names, const QStringList &wanted, QStringL
 // none is named), as the options narrow them.
 QList<Entry> entriesToCheck(Context &context, const platform::health::Files &files, const CheckOptions &options)
 {
-    const platform::Settings loader(u"stowa"_s);
+    const platform::Settings &loader = context.loaderSettings;
     const platform::Settings manager(u"tethra"_s);
     QList<NamedProfile> profiles;
     for (const QString &name : tethra::listProfiles(context.registry).value_or(QStringList()))

@@ -94,12 +94,13 @@ int run(const QStringList &arguments)
     if ((command->argument == Command::Argument::Path || command->argument == Command::Argument::Stream)
         && argument != u"-")
         argument = QFileInfo(argument).absoluteFilePath();
+    platform::Settings loaderSettings(u"stowa"_s);
     if (args.isSet(u"folder"_s)) {
         const QString dir = QFileInfo(args.value(u"folder"_s)).absoluteFilePath();
         if (!QDir::setCurrent(dir))
             return usageError(u"文件夹 "_s + args.value(u"folder"_s) + u" 不存在."_s, level, args);
         stowa::gs_dir = QDir::cleanPath(dir);
-    } else if (const QString product = platform::Settings(u"stowa"_s).productFolder(); !product.isEmpty()) {
+    } else if (const QString product = loaderSettings.productFolder(); !product.isEmpty()) {
         // As the loader's window finds the product on an installed system.
         stowa::gs_dir = QDir::cleanPath(product);
         QDir::setCurrent(stowa::gs_dir);
@@ -115,6 +116,7 @@ int run(const QStringList &arguments)
     const bool replace = args.isSet(u"replace"_s);
     UnattendedDialogs dialogs(report, replace);
     Context context{*registry,
+                    loaderSettings,
                     dialogs,
                     report,
                     argument,

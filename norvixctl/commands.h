@@ -8,6 +8,7 @@
 
 namespace platform {
 class Registry;
+class Settings;
 }
 
 // The commands, each over the machine's registry as the windows see it.
@@ -16,6 +17,7 @@ namespace norvixctl {
 struct Context
 {
     platform::Registry &registry;
+    platform::Settings &loaderSettings; // read once for the product folder and the loader's commands
     UnattendedDialogs &dialogs;
     Report &report;
     QString argument; // the command's FILE (absolute, or "-" for stdin or stdout) or first NAME

@@ -69,7 +69,7 @@ Exit dsnLoad(Context &context)
     }
     const auto [stem, extension] = stowa::splitFileName(file.fileName());
     const QString name = context.name.isEmpty() ? stem : context.name;
-    platform::Settings settings(u"stowa"_s);
+    platform::Settings &settings = context.loaderSettings;
     platform::Session session(settings.sessionConfig());
     const stowa::Registrations routines = stowa::registrationsOn(
         platform::Services{context.registry, context.dialogs, session, settings});
@@ -124,7 +124,7 @@ Exit dsnTest(Context &context)
         context.report.say(u"数据库< "_s + name + u" >未加载."_s);
         return Failed;
     }
-    platform::Settings settings(u"stowa"_s);
+    const platform::Settings &settings = context.loaderSettings;
     platform::Session session(settings.sessionConfig());
     const stowa::ConnectOutcome outcome = stowa::connectDataSource(
         session, settings, name, stowa::dataSourceType(context.registry, name));
