@@ -42,14 +42,7 @@ struct NameKey
 
     friend bool operator==(const NameKey &a, const NameKey &b)
     {
-        if (a.ascii != b.ascii || a.text.size() != b.text.size())
-            return false;
-        if (!a.ascii)
-            return a.text == b.text;
-        for (qsizetype i = 0; i < a.text.size(); ++i)
-            if (asciiLower(a.text[i].unicode()) != asciiLower(b.text[i].unicode()))
-                return false;
-        return true;
+        return a.ascii == b.ascii && (a.ascii ? platform::sameIniName(a.text, b.text) : a.text == b.text);
     }
     friend size_t qHash(const NameKey &key, size_t seed)
     {
