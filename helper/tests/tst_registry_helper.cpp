@@ -229,6 +229,11 @@ private slots:
             << sealed(header + dataSource("Kept", good))
             << u"ERROR 数据源 \"%1\" 已有的值 \"Client\" 不是驱动程序 \"%BOX%/lib/libmyodbc5.so\" 的值, 以管理员身份不写入: 请先删除这个数据源\n"_s
                    .arg(QString::fromUtf8(sources + "Kept"));
+        // U+212A (Kelvin) is no "K" to the driver manager: [Kept] is still checked.
+        QTest::newRow("a new driver for values of another, after its name with the Kelvin sign")
+            << sealed(header + dataSource("\xe2\x84\xaa" "ept", good) + dataSource("Kept", good))
+            << u"ERROR 数据源 \"%1\" 已有的值 \"Client\" 不是驱动程序 \"%BOX%/lib/libmyodbc5.so\" 的值, 以管理员身份不写入: 请先删除这个数据源\n"_s
+                   .arg(QString::fromUtf8(sources + "Kept"));
         // Without Driver the driver manager takes [Default]'s driver.
         QTest::newRow("a data source whose Driver the batch removes again")
             << sealed(header + dataSource("X3", good, "\"Database\"=\"x\"\n\"Driver\"=-\n"))
