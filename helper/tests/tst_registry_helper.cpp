@@ -472,6 +472,9 @@ private slots:
         QTest::newRow("ODBC files past another user's folder")
             << QByteArray("ODBCSYSINI") << u"%1/theirs/.."_s << 0755 << false << u"它或它上面的文件夹不属于 root"_s;
         QTest::newRow("settings that do not exist") << QByteArray("XDG_CONFIG_HOME") << u"%1/theirs/none"_s << 0755 << false << QString();
+        // Qt reads a relative folder below whatever folder is current then.
+        QTest::newRow("settings in a relative folder not made yet")
+            << QByteArray("XDG_CONFIG_DIRS") << u"norvix-not-made-yet"_s << 0755 << false << u"不是绝对路径"_s;
         QTest::newRow("a store not made yet, in root's folder")
             << QByteArray("NORVIX_REGISTRY") << u"%1/new/registry.reg"_s << 0755 << false << QString();
         QTest::newRow("a sandbox only root may enter") << QByteArray("ODBCSYSINI") << u"%1"_s << 0700 << false << QString();
