@@ -229,6 +229,11 @@ private slots:
             << sealed(header + dataSource("Kept", good))
             << u"ERROR 数据源 \"%1\" 已有的值 \"Client\" 不是驱动程序 \"%BOX%/lib/libmyodbc5.so\" 的值, 以管理员身份不写入: 请先删除这个数据源\n"_s
                    .arg(QString::fromUtf8(sources + "Kept"));
+        // U+212A (Kelvin) is no "K" to the driver manager: [Kept] is still checked.
+        QTest::newRow("a new driver for values of another, after its name with the Kelvin sign")
+            << sealed(header + dataSource("\xe2\x84\xaa" "ept", good) + dataSource("Kept", good))
+            << u"ERROR 数据源 \"%1\" 已有的值 \"Client\" 不是驱动程序 \"%BOX%/lib/libmyodbc5.so\" 的值, 以管理员身份不写入: 请先删除这个数据源\n"_s
+                   .arg(QString::fromUtf8(sources + "Kept"));
         // Without Driver the driver manager takes [Default]'s driver.
         QTest::newRow("a data source whose Driver the batch removes again")
             << sealed(header + dataSource("X3", good, "\"Database\"=\"x\"\n\"Driver\"=-\n"))
@@ -467,6 +472,9 @@ private slots:
         QTest::newRow("ODBC files past another user's folder")
             << QByteArray("ODBCSYSINI") << u"%1/theirs/.."_s << 0755 << false << u"它或它上面的文件夹不属于 root"_s;
         QTest::newRow("settings that do not exist") << QByteArray("XDG_CONFIG_HOME") << u"%1/theirs/none"_s << 0755 << false << QString();
+        // Qt reads a relative folder below whatever folder is current then.
+        QTest::newRow("settings in a relative folder not made yet")
+            << QByteArray("XDG_CONFIG_DIRS") << u"norvix-not-made-yet"_s << 0755 << false << u"不是绝对路径"_s;
         QTest::newRow("a store not made yet, in root's folder")
             << QByteArray("NORVIX_REGISTRY") << u"%1/new/registry.reg"_s << 0755 << false << QString();
         QTest::newRow("a sandbox only root may enter") << QByteArray("ODBCSYSINI") << u"%1"_s << 0700 << false << QString();

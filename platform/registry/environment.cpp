@@ -30,11 +30,12 @@ Status refused(const char *variable, const QString &path, const Status &why)
 }
 
 // A folder root reads settings from or makes temporary files in; one that
-// does not exist is not read.
+// does not exist is not read. A relative one is not the folder looked at here
+// once the current folder changes (--folder, the product folder).
 Status folderToRead(const QString &path, bool mayBeMissing)
 {
     struct stat st;
-    if (mayBeMissing && ::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT)
+    if (mayBeMissing && path.startsWith(u'/') && ::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT)
         return {};
     return checkRootOnly(path, {Trust::Target::Folder, true, true, false});
 }
