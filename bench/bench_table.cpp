@@ -23,7 +23,7 @@ using bench::Sandbox;
 struct Figure
 {
     QString title;
-    double goal; // the ratio to stay at or below
+    double goal; // the ratio to stay at or below; 0: reported only
     QString goalText;
     int runs;
     std::unique_ptr<Sandbox> box;
@@ -132,6 +132,19 @@ Figure connecting(const QString &title, double goal, int before, int runs)
     return f;
 }
 
+// No goal: Qt Core started and nothing done, against `isql`'s whole connect.
+// A connect of ours costs this floor plus what `isql` does, so the floor's
+// ratio plus one bounds the figure against `isql` from below.
+Figure qtCoreFloor()
+{
+    Figure f = connecting(
+        QStringLiteral("a program that only starts Qt Core (QCoreApplication) and returns, vs `isql` connecting"), 0, 0,
+        21);
+    f.goalText = QStringLiteral("report");
+    f.ours = {{tool(QStringLiteral("bench_qtcore"))}, {}, {}, {}};
+    return f;
+}
+
 // The same work as a program written with Qt's own ODBC driver does it.
 Figure connectingThroughQt(const QString &title, double goal)
 {
@@ -175,6 +188,7 @@ int main(int argc, char **argv)
         connecting(QStringLiteral("connect + probe + disconnect, DSN in a 1-DSN odbc.ini, vs `isql`"), 1.3, 0, 21),
         connecting(QStringLiteral("the same, DSN last in a 10,000-DSN odbc.ini, vs `isql` (default search)"), 0.05,
                    10000, 5),
+        qtCoreFloor(),
         connectingThroughQt(
             QStringLiteral("connect + probe + disconnect, DSN in a 1-DSN odbc.ini, vs Qt's own ODBC driver (QtSql QODBC)"),
             0.85),
@@ -211,7 +225,7 @@ int main(int argc, char **argv)
             << Qt::flush;
         table += QStringLiteral("| %1 | %2 | %3 | %4 | %5 |\n")
                      .arg(f.title, QString::number(pair.wallRatio, 'f', 2), QString::number(pair.cpuRatio, 'f', 2),
-                          f.goalText, QLatin1String(pair.wallRatio <= f.goal ? "yes" : "no"));
+                          f.goalText, QLatin1String(f.goal <= 0 ? "" : pair.wallRatio <= f.goal ? "yes" : "no"));
         if (!f.memoryTitle.isEmpty())
             table += QStringLiteral("| %1 | %2 MB against %3 MB | | report | |\n")
                          .arg(f.memoryTitle, ms(bench::median(bench::maxResidentSizes(pair.ours))),
