@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <functional>
 #include <future>
+#include <thread>
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -244,10 +246,26 @@ std::optional<QStringList> registeredDataSources(platform::Registry &registry)
 
 Folders foldersOf(QStringList lb_1)
 {
-    QList<bool> offered;
-    offered.reserve(lb_1.size());
-    for (const QString &entry : std::as_const(lb_1))
-        offered.append(isOfferedUnregistered(folderOf(entry)));
+    // Each folder costs a parameter file opened and read, system calls that
+    // do not wait for one another: many folders are read in parts at once,
+    // and the window's first lists wait for the last of them.
+    const qsizetype count = lb_1.size();
+    QList<bool> offered(count, false);
+    const auto readPart = [entries = std::as_const(lb_1).data(), flags = offered.data(), count](qsizetype part,
+                                                                                             qsizetype parts) {
+        for (qsizetype i = part * count / parts; i < (part + 1) * count / parts; ++i)
+            flags[i] = isOfferedUnregistered(folderOf(entries[i]));
+    };
+    constexpr qsizetype foldersPerPart = 128;
+    const qsizetype parts = std::clamp<qsizetype>(count / foldersPerPart, 1,
+                                                  std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, 4));
+    // Deferred, a part that gets no thread is read by get() below.
+    std::vector<std::future<void>> others;
+    for (qsizetype part = 1; part < parts; ++part)
+        others.push_back(std::async(std::launch::async | std::launch::deferred, readPart, part, parts));
+    readPart(0, parts);
+    for (std::future<void> &other : others)
+        other.get();
     return {std::move(lb_1), std::move(offered)};
 }
 

@@ -116,6 +116,25 @@ void TestDataSourceList::build_data()
         << Files{{u"AA/AA.ini"_s, dbloc1}, {u"bb/bb.ini"_s, dbloc1}, {u"B/B.ini"_s, dbloc1}}
         << QStringList{u"C:1"_s, u"B:1"_s, u"A:1"_s, u"AA:2"_s, u"BB:2"_s}
         << QStringList{u"A"_s, u"b"_s, u"C"_s} << 0 << true;
+    {
+        // Enough folders to be read in parts: each keeps its own answer,
+        // those at the parts' edges too.
+        Files many;
+        QStringList offered{u"SALE1:1"_s};
+        for (int i = 0; i < 517; ++i) {
+            const QString name = u"F%1"_s.arg(i, 3, 10, QLatin1Char('0'));
+            if (i % 3 == 0) {
+                many.insert(name + u'/' + name + u".ini"_s, dbloc1);
+                offered.append(name + u":2"_s);
+            } else if (i % 3 == 1) {
+                many.insert(name + u'/' + name + u".ini"_s, "[System]\nDBLOC=0\n"_ba);
+            } else {
+                many.insert(name + u'/', {});
+            }
+        }
+        QTest::newRow("517 folders, every third offered")
+            << "[SALE1]\nDatabaseName=SALE1\n"_ba << false << many << offered << QStringList{u"SALE1"_s} << 0 << true;
+    }
     // The driver manager folds ASCII only, so these are two data sources; the
     // first one of the name is moved twice and the other stays as spelled.
     QTest::newRow("names differing in non-ASCII case only")
