@@ -9,7 +9,6 @@
 //   bench_driver connect NAME          the test button: connect, read the
 //                                      database's name and version, disconnect
 // Exit status 0 when the work succeeded.
-#include "platform/files.h"
 #include "platform/registry/ini_document.h"
 #include "platform/registry/odbc_keys.h"
 #include "platform/registry/registry.h"
@@ -29,9 +28,7 @@ namespace {
 int list()
 {
     platform::Registry registry;
-    QStringList folders = platform::files::listCurrentFolder(u"*."_s);
-    folders.sort(Qt::CaseInsensitive);
-    const stowa::DataSourceList built = stowa::buildDataSourceList(registry, folders);
+    const stowa::DataSourceList built = stowa::buildDataSourceList(registry, stowa::currentFolderEntries());
     QTextStream out(stdout);
     for (const stowa::ListEntry &entry : built.plb_1)
         out << entry.name << '\n';

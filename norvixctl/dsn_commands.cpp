@@ -25,7 +25,7 @@ namespace {
 
 stowa::DataSourceList currentList(platform::Registry &registry)
 {
-    return stowa::buildDataSourceList(registry, platform::files::listCurrentFolder(u"*."_s));
+    return stowa::buildDataSourceList(registry, stowa::currentFolderEntries());
 }
 
 bool exists(platform::Registry &registry, const QString &name)

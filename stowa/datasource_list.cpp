@@ -1,5 +1,6 @@
 #include "stowa/datasource_list.h"
 
+#include "platform/files.h"
 #include "platform/registry/odbc_keys.h"
 #include "platform/registry/registry.h"
 #include "stowa/parameter_files.h"
@@ -242,6 +243,16 @@ std::optional<QStringList> registeredDataSources(platform::Registry &registry)
     if (!keys)
         return std::nullopt;
     return registeredNames(*keys);
+}
+
+QStringList currentFolderEntries()
+{
+    // Listed by name, which a folder's brackets reorder: "[DB1]" shows before "[DB]".
+    QStringList lb_1 = platform::files::listCurrentFolder(u"*."_s);
+    std::stable_sort(lb_1.begin(), lb_1.end(), [](const QString &a, const QString &b) {
+        return platform::files::compareIgnoringCase(a, b) < 0;
+    });
+    return lb_1;
 }
 
 Folders foldersOf(QStringList lb_1)

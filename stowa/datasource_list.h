@@ -49,6 +49,11 @@ struct DataSourceList
 // names as their keys spell them; nothing when the data sources cannot be listed.
 std::optional<QStringList> registeredDataSources(platform::Registry &registry);
 
+// lb_1: the current folder's names without a dot, each sub-folder as
+// "[name]", in the order a sorted list box shows its texts (brackets
+// included, case ignored; names equal but for case in byte order).
+QStringList currentFolderEntries();
+
 // The folders plb_1 may offer: lb_1, and for each of its entries whether its
 // parameter file offers it unregistered.
 struct Folders

@@ -1,7 +1,6 @@
 #include "stowa/w_tethra.h"
 
 #include "platform/dialogs.h"
-#include "platform/files.h"
 #include "platform/gui/artwork.h"
 #include "platform/gui/beside_window.h"
 #include "platform/gui/busy_cursor.h"
@@ -27,7 +26,6 @@
 #include <QMouseEvent>
 #include <QScreen>
 
-#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -61,12 +59,7 @@ uo_pcb *button(QWidget *window, const QString &name, const QString &caption, Pic
 
 Folders currentFolders()
 {
-    // Names without a dot, each sub-folder as "[name]". A sorted list box
-    // orders its texts as shown, brackets included, ignoring case.
-    QStringList lb_1 = platform::files::listCurrentFolder(u"*."_s);
-    std::sort(lb_1.begin(), lb_1.end(),
-              [](const QString &a, const QString &b) { return platform::files::compareIgnoringCase(a, b) < 0; });
-    return foldersOf(std::move(lb_1));
+    return foldersOf(currentFolderEntries());
 }
 
 } // namespace

@@ -173,6 +173,11 @@ void TestNorvixctlDsn::list_data()
                                        uR"({"loaded":false,"name":"SALE1"}])"_s;
     QTest::newRow("--folder") << QStringList{u"--folder"_s, u"prog"_s} << u"SHOP\t已加载\nDEMO\t已加载\n"_s
                               << uR"([{"loaded":true,"name":"shop","shown":"SHOP"},{"loaded":true,"name":"DEMO"}])"_s;
+    // As the loader's list shows them: "[DB1]" sorts before "[DB]".
+    QTest::newRow("a folder's name that begins another")
+        << QStringList{u"--folder"_s, u"order"_s} << u"SHOP\t已加载\nDEMO\t已加载\nDB1\t未加载\nDB\t未加载\n"_s
+        << uR"([{"loaded":true,"name":"shop","shown":"SHOP"},{"loaded":true,"name":"DEMO"},)"
+           uR"({"loaded":false,"name":"DB1"},{"loaded":false,"name":"DB"}])"_s;
 }
 
 void TestNorvixctlDsn::list()
@@ -184,6 +189,8 @@ void TestNorvixctlDsn::list()
                              "[DEMO]\nDatabaseName=DEMO\n[erp]\nDriver=/opt/x.so\n[shop]\nDatabaseName=shop\n"));
     QVERIFY(m_box->writeFile(u"cwd/sale1/sale1.ini"_s, "[System]\nDBTYPE=DB\nDBLOC=1\n"));
     QVERIFY(m_box->writeFile(u"cwd/prog/shop/shop.ini"_s, "[System]\nDBTYPE=MYSQL\nDBLOC=1\n"));
+    QVERIFY(m_box->writeFile(u"cwd/order/DB/DB.ini"_s, "[System]\nDBTYPE=DB\nDBLOC=1\n"));
+    QVERIFY(m_box->writeFile(u"cwd/order/DB1/DB1.ini"_s, "[System]\nDBTYPE=DB\nDBLOC=1\n"));
 
     const testsupport::CtlRun plain = testsupport::runNorvixctl(QStringList{u"dsn"_s, u"list"_s} + options);
     QCOMPARE(plain.exitCode, 0);
