@@ -270,7 +270,7 @@ Folders foldersOf(QStringList lb_1)
     constexpr qsizetype foldersPerPart = 128;
     const qsizetype parts = std::clamp<qsizetype>(count / foldersPerPart, 1,
                                                   std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, 4));
-    // Deferred, a part that gets no thread is read by get() below.
+    // A part that gets no thread runs deferred, in get() below.
     std::vector<std::future<void>> others;
     for (qsizetype part = 1; part < parts; ++part)
         others.push_back(std::async(std::launch::async | std::launch::deferred, readPart, part, parts));
